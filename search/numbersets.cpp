@@ -1,0 +1,107 @@
+#include "numbersets.h"
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+
+#include "fractionsearch.h"
+
+namespace {
+
+constexpr std::uint64_t smoothlimit = 9007199254740992ULL;
+
+// Generates the p-smooth numbers in ascending order by merging the sequences
+// "member times prime", so no sort is needed and each member costs a few compares.
+std::vector<double> makesmooth(std::initializer_list<std::uint64_t> primes) {
+    std::vector<std::uint64_t> members{1};
+    std::vector<std::size_t> next(primes.size(), 0);
+    for (;;) {
+        std::uint64_t lowest = UINT64_MAX;
+        std::size_t k = 0;
+        for (std::uint64_t p : primes) {
+            const std::uint64_t candidate = members[next[k++]] * p;
+            if (candidate < lowest) lowest = candidate;
+        }
+        if (lowest > smoothlimit) break;
+        members.push_back(lowest);
+        k = 0;
+        for (std::uint64_t p : primes) {
+            if (members[next[k]] * p == lowest) ++next[k];
+            ++k;
+        }
+    }
+    std::vector<double> table;
+    table.reserve(members.size() + 2);
+    table.push_back(0.0);
+    for (std::uint64_t m : members) table.push_back(static_cast<double>(m));
+    table.push_back(0.0);
+    return table;
+}
+
+const std::vector<double> table3 = makesmooth({2, 3});
+const std::vector<double> table5 = makesmooth({2, 3, 5});
+const std::vector<double> table7 = makesmooth({2, 3, 5, 7});
+const std::vector<double> table11 = makesmooth({2, 3, 5, 7, 11});
+const std::vector<double> table13 = makesmooth({2, 3, 5, 7, 11, 13});
+
+// Takes the next slot of a table; the set is exhausted once the counter has
+// passed the last slot, and nothing is read beyond the table.
+bool takeslot(const std::vector<double> &table, std::int32_t &counter, double &number) {
+    const std::int32_t slot = counter;
+    counter = slot + 1;
+    if (static_cast<std::size_t>(slot) >= table.size()) return false;
+    number = table[static_cast<std::size_t>(slot)];
+    return true;
+}
+
+}  // namespace
+
+const std::vector<double> &_3smooth = table3;
+const std::vector<double> &_5smooth = table5;
+const std::vector<double> &_7smooth = table7;
+const std::vector<double> &_11smooth = table11;
+const std::vector<double> &_13smooth = table13;
+
+const std::vector<double> *smoothtable(double numtype) {
+    if (numtype == 2.0) return &table3;
+    if (numtype == 3.0) return &table5;
+    if (numtype == 4.0) return &table7;
+    if (numtype == 5.0) return &table11;
+    if (numtype == 6.0) return &table13;
+    return nullptr;
+}
+
+void advancenumerator() {
+    searchstate &s = search;
+    if (const std::vector<double> *table = smoothtable(s.numtype)) {
+        double v = 0.0;
+        if (!takeslot(*table, s.counter2, v)) {
+            s.flag = true;
+            return;
+        }
+        s.number1 = s.target < 0 ? -v : v;
+        return;
+    }
+    const double n = s.number1;
+    if (s.target < 0) {
+        if (n == -setlimit) s.number1 = -INFINITY;
+        else if (n == -INFINITY) s.flag = true;
+        else s.number1 = n - 1;
+    } else {
+        if (n == setlimit) s.number1 = INFINITY;
+        else if (n == INFINITY) s.flag = true;
+        else s.number1 = n + 1;
+    }
+}
+
+void advancedenominator() {
+    searchstate &s = search;
+    if (const std::vector<double> *table = smoothtable(s.numtype)) {
+        if (!takeslot(*table, s.counter3, s.number2)) s.flag = true;
+        return;
+    }
+    const double d = s.number2;
+    if (d == setlimit) s.number2 = INFINITY;
+    else if (d == INFINITY) s.flag = true;
+    else s.number2 = d + 1;
+}

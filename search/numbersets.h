@@ -1,0 +1,21 @@
+#pragma once
+#include <vector>
+
+// Largest member of every set that is still exact as a double.
+constexpr double setlimit = 9007199254740992.0;  // 2^53
+
+// The p-smooth tables: slot 0 holds 0.0, slots 1 to N the p-smooth integers
+// from 1 to 2^53 in ascending order, slot N + 1 holds 0.0 again.
+extern const std::vector<double> &_3smooth;
+extern const std::vector<double> &_5smooth;
+extern const std::vector<double> &_7smooth;
+extern const std::vector<double> &_11smooth;
+extern const std::vector<double> &_13smooth;
+
+// The table of set codes 2 to 6; nullptr for set 1 (all integers) and any other code.
+const std::vector<double> *smoothtable(double numtype);
+
+// Move number1 (numerator) or number2 (denominator) to the next member of the
+// chosen set, or set flag when the set is exhausted.
+void advancenumerator();
+void advancedenominator();
