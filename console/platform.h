@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+
+// The narrow interface between the console layer and the operating system.
+// Each call stands for one console, clock or keyboard call of the Windows
+// console; every back end (POSIX terminal, Windows console, in-memory for
+// tests) implements all of them in one file of its own, chosen by CMake.
+namespace platform {
+
+// One screen cell: a code-page-437 byte, a zero byte, an attribute word
+// (the layout of a console character cell).
+struct cell {
+    char character;
+    char zero;
+    std::uint16_t attribute;
+};
+
+struct coord {
+    std::int16_t x;
+    std::int16_t y;
+};
+
+struct rect {
+    std::int16_t left;
+    std::int16_t top;
+    std::int16_t right;
+    std::int16_t bottom;
+};
+
+// Palette entries as 0x00BBGGRR.
+constexpr int palettesize = 16;
+
+// The output handle, taken once before main. False when there is no console
+// to draw on at all (for a terminal back end: output is not a terminal).
+bool openconsole();
+
+void setoutputcodepage437();
+std::uint64_t counterfrequency();
+std::uint64_t counternow();
+
+coord buffersize();
+void setbuffersize(coord size);
+void setwindow(const rect &window);  // absolute coordinates
+
+// Read-modify-write of the extended buffer record: buffer size, default
+// attribute, window and palette; skipped where the system lacks the calls.
+void setbufferrecord(coord size, std::uint16_t attribute, const rect &window,
+                     const std::uint32_t (&palette)[palettesize]);
+
+void setcursorinfo(std::uint32_t size, bool visible);
+void setcursorposition(coord at);
+
+// Hands a block of the grid to the console; region is written back with the
+// region actually written.
+void writeblock(const cell *grid, coord blocksize, coord blockorigin, rect *region);
+
+// Whether the key with this virtual-key code is held at this moment.
+bool keyheld(int virtualkey);
+
+// Blocks until the counter reaches the deadline (or returns at once if it
+// has): the frame wait, which must not burn a processor.
+void waituntil(std::uint64_t deadline);
+
+void sleepmilliseconds(std::uint32_t milliseconds);
+
+}  // namespace platform
