@@ -2,33 +2,34 @@
 
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
+#include <algorithm>
+#include <iterator>
 
 #include "fractionsearch.h"
 
 namespace {
 
-constexpr std::uint64_t smoothlimit = 9007199254740992ULL;
+constexpr auto smoothlimit = static_cast<std::uint64_t>(setlimit);
+
+constexpr std::uint64_t primes[] = {2, 3, 5, 7, 11, 13};
+
+}  // namespace
 
 // Generates the p-smooth numbers in ascending order by merging the sequences
 // "member times prime", so no sort is needed and each member costs a few compares.
-std::vector<double> makesmooth(std::initializer_list<std::uint64_t> primes) {
+std::vector<double> generatesmooth(std::uint64_t largestprime) {
+    std::size_t count = 0;
+    while (count < std::size(primes) && primes[count] <= largestprime) ++count;
     std::vector<std::uint64_t> members{1};
-    std::vector<std::size_t> next(primes.size(), 0);
+    std::size_t next[std::size(primes)] = {};
     for (;;) {
         std::uint64_t lowest = UINT64_MAX;
-        std::size_t k = 0;
-        for (std::uint64_t p : primes) {
-            const std::uint64_t candidate = members[next[k++]] * p;
-            if (candidate < lowest) lowest = candidate;
-        }
+        for (std::size_t k = 0; k < count; ++k)
+            lowest = std::min(lowest, members[next[k]] * primes[k]);
         if (lowest > smoothlimit) break;
         members.push_back(lowest);
-        k = 0;
-        for (std::uint64_t p : primes) {
-            if (members[next[k]] * p == lowest) ++next[k];
-            ++k;
-        }
+        for (std::size_t k = 0; k < count; ++k)
+            if (members[next[k]] * primes[k] == lowest) ++next[k];
     }
     std::vector<double> table;
     table.reserve(members.size() + 2);
@@ -38,11 +39,13 @@ std::vector<double> makesmooth(std::initializer_list<std::uint64_t> primes) {
     return table;
 }
 
-const std::vector<double> table3 = makesmooth({2, 3});
-const std::vector<double> table5 = makesmooth({2, 3, 5});
-const std::vector<double> table7 = makesmooth({2, 3, 5, 7});
-const std::vector<double> table11 = makesmooth({2, 3, 5, 7, 11});
-const std::vector<double> table13 = makesmooth({2, 3, 5, 7, 11, 13});
+namespace {
+
+const std::vector<double> table3 = generatesmooth(3);
+const std::vector<double> table5 = generatesmooth(5);
+const std::vector<double> table7 = generatesmooth(7);
+const std::vector<double> table11 = generatesmooth(11);
+const std::vector<double> table13 = generatesmooth(13);
 
 // Takes the next slot of a table; the set is exhausted once the counter has
 // passed the last slot, and nothing is read beyond the table.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 // Largest member of every set that is still exact as a double.
@@ -11,6 +12,9 @@ extern const std::vector<double> &_5smooth;
 extern const std::vector<double> &_7smooth;
 extern const std::vector<double> &_11smooth;
 extern const std::vector<double> &_13smooth;
+
+// The table layout above for the p-smooth numbers, p one of 3, 5, 7, 11, 13.
+std::vector<double> generatesmooth(std::uint64_t largestprime);
 
 // The table of set codes 2 to 6; nullptr for set 1 (all integers) and any other code.
 const std::vector<double> *smoothtable(double numtype);
