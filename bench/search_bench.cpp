@@ -14,32 +14,28 @@ void startsearch(double target, double numtype, double errortype) {
     search.errortype = errortype;
 }
 
-// Steps far past the first rows, where nearly every step records nothing.
+// Steps past the first rows, where nearly every step records nothing; a
+// search that ends (an exact hit, or a smooth set exhausted) starts again.
 void walksteps(benchmark::State &state, double numtype, double errortype) {
-    startsearch(3.14159, numtype, errortype);
-    for (int i = 0; i < 100000; ++i) walkstep();
+    const auto restart = [&] {
+        startsearch(3.14159, numtype, errortype);
+        for (int i = 0; i < 1000; ++i) walkstep();
+    };
+    restart();
     for (auto _ : state) {
-        walkstep();
-        if (search.flag) state.SkipWithError("search ended");
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BM_StepSet1Linear(benchmark::State &state) { walksteps(state, 1, 0); }
-void BM_StepSet1Logarithmic(benchmark::State &state) { walksteps(state, 1, 1); }
-
-void BM_StepSet6Linear(benchmark::State &state) {
-    // A 13-smooth search ends within about a million steps: restart as needed.
-    for (auto _ : state) {
-        if (search.flag || search.numtype != 6) {
+        if (search.flag) {
             state.PauseTiming();
-            startsearch(3.14159, 6, 0);
+            restart();
             state.ResumeTiming();
         }
         walkstep();
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_StepSet1Linear(benchmark::State &state) { walksteps(state, 1, 0); }
+void BM_StepSet1Logarithmic(benchmark::State &state) { walksteps(state, 1, 1); }
+void BM_StepSet6Linear(benchmark::State &state) { walksteps(state, 6, 0); }
 
 // The floor: the walk's extended division and compare, with an advance.
 void BM_StepFloor(benchmark::State &state) {
