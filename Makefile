@@ -4,7 +4,7 @@
 JOBS ?= 2
 CMAKE ?= cmake
 
-.PHONY: all build run test test-native test-sanitize test-fuzz clean
+.PHONY: all build run test test-native test-sanitize test-fuzz test-windows clean
 
 all: build
 
@@ -30,7 +30,12 @@ test-fuzz:
 	  ctest --test-dir build-fuzz --output-on-failure -L fuzz; \
 	else echo "clang++ not found: the fuzz run was skipped"; fi
 
-test: test-native test-sanitize test-fuzz
+# Cross build with MinGW-w64, tests under wine; the end-to-end smoke test
+# compares the Windows program with the native one, hence the native build.
+test-windows: build
+	JOBS=$(JOBS) bash tests/windows/run.sh
+
+test: test-native test-sanitize test-fuzz test-windows
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-windows

@@ -1,0 +1,200 @@
+// The Windows console back end: every call of platform.h is the kernel32 or
+// user32 call it stands for, with its result ignored as the console layer
+// expects.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "console/platform.h"
+
+namespace platform {
+namespace {
+
+static_assert(sizeof(cell) == sizeof(CHAR_INFO), "a grid cell has the layout of a console cell");
+static_assert(sizeof(CONSOLE_SCREEN_BUFFER_INFOEX) == 96, "the extended buffer record is 96 bytes");
+
+// 64-bit significand, round to nearest, all exceptions masked: the digits of
+// the table are computed in this mode, so it is set here rather than trusted
+// to the runtime's start-up code. The SSE unit gets its default state too.
+constexpr std::uint16_t x87controlword = 0x037F;
+constexpr unsigned ssecontrolword = 0x1F80;
+
+constexpr DWORD recordsize = 96;
+// CREATE_WAITABLE_TIMER_HIGH_RESOLUTION (Windows 10 1803), which this
+// toolchain's headers do not name yet.
+constexpr DWORD highresolutiontimer = 0x00000002;
+constexpr std::uint64_t hundrednanosecondspersecond = 10000000;
+// Timer wake-ups can come a little late; the last millisecond of a wait
+// spins on the counter so that the deadline is not overshot.
+constexpr std::uint64_t spinspersecond = 1000;
+
+using getrecordcall = BOOL(WINAPI *)(HANDLE, PCONSOLE_SCREEN_BUFFER_INFOEX);
+using setrecordcall = BOOL(WINAPI *)(HANDLE, PCONSOLE_SCREEN_BUFFER_INFOEX);
+
+struct windowsconsole {
+    HANDLE output = nullptr;
+    HANDLE timer = nullptr;  // made on the first frame wait
+    bool timertried = false;
+    std::uint64_t frequency = 0;
+    CONSOLE_CURSOR_INFO startcursor{25, TRUE};
+    std::vector<CHAR_INFO> block;  // the grid in the console's own cell type
+};
+
+windowsconsole backend;
+
+void setfloatingpointmode() {
+    std::uint16_t word = x87controlword;
+    __asm__ volatile("fldcw %0" : : "m"(word));
+    unsigned sse = ssecontrolword;
+    __asm__ volatile("ldmxcsr %0" : : "m"(sse));
+}
+
+// Runs on its own thread when Ctrl+C, Ctrl+Break or closing ends the
+// process: the cursor the program hid comes back; FALSE lets the default
+// handler end the process.
+BOOL WINAPI restorecursor(DWORD) {
+    CONSOLE_CURSOR_INFO shown = backend.startcursor;
+    shown.bVisible = TRUE;
+    SetConsoleCursorInfo(backend.output, &shown);
+    return FALSE;
+}
+
+template <typename call>
+call lookup(HMODULE library, const char *name) {
+    // Through the generic function pointer type, which casts to any other
+    // without a warning.
+    return reinterpret_cast<call>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
+COORD tocoord(coord at) { return COORD{at.x, at.y}; }
+
+SMALL_RECT torect(const rect &r) { return SMALL_RECT{r.left, r.top, r.right, r.bottom}; }
+
+HANDLE frametimer() {
+    if (backend.timertried) return backend.timer;
+    backend.timertried = true;
+    backend.timer = CreateWaitableTimerExW(nullptr, nullptr, highresolutiontimer, TIMER_ALL_ACCESS);
+    // Before Windows 10 1803 there is no high-resolution timer; a plain one
+    // wakes later, and the frames after a late one simply do not wait.
+    if (!backend.timer) backend.timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    return backend.timer;
+}
+
+std::uint64_t tickstohundrednanoseconds(std::uint64_t ticks) {
+    const std::uint64_t f = backend.frequency;
+    return ticks / f * hundrednanosecondspersecond + ticks % f * hundrednanosecondspersecond / f;
+}
+
+// Ticks from now to the deadline; 0 once it has passed (a difference past
+// half the counter's range is a deadline behind the clock).
+std::uint64_t ticksleft(std::uint64_t deadline) {
+    const std::uint64_t left = deadline - counternow();
+    return left > std::numeric_limits<std::uint64_t>::max() / 2 ? 0 : left;
+}
+
+}  // namespace
+
+bool openconsole() {
+    setfloatingpointmode();
+    backend.output = GetStdHandle(STD_OUTPUT_HANDLE);
+    GetConsoleCursorInfo(backend.output, &backend.startcursor);
+    SetConsoleCtrlHandler(restorecursor, TRUE);
+    return backend.output != nullptr && backend.output != INVALID_HANDLE_VALUE;
+}
+
+void setoutputcodepage437() { SetConsoleOutputCP(437); }
+
+std::uint64_t counterfrequency() {
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    backend.frequency = static_cast<std::uint64_t>(frequency.QuadPart);
+    return backend.frequency;
+}
+
+std::uint64_t counternow() {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return static_cast<std::uint64_t>(now.QuadPart);
+}
+
+coord buffersize() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(backend.output, &info);
+    return coord{info.dwSize.X, info.dwSize.Y};
+}
+
+void setbuffersize(coord size) { SetConsoleScreenBufferSize(backend.output, tocoord(size)); }
+
+void setwindow(const rect &window) {
+    const SMALL_RECT r = torect(window);
+    SetConsoleWindowInfo(backend.output, TRUE, &r);
+}
+
+void setbufferrecord(coord size, std::uint16_t attribute, const rect &window,
+                     const std::uint32_t (&palette)[palettesize]) {
+    CONSOLE_SCREEN_BUFFER_INFOEX record{};
+    record.cbSize = recordsize;
+    HMODULE kernel = LoadLibraryA("KERNEL32.dll");  // never released
+    if (kernel)
+        if (auto get = lookup<getrecordcall>(kernel, "GetConsoleScreenBufferInfoEx"))
+            get(backend.output, &record);
+    record.dwSize = tocoord(size);
+    record.wAttributes = attribute;
+    record.srWindow = torect(window);
+    for (int i = 0; i < palettesize; ++i) record.ColorTable[i] = palette[i];
+    if (kernel)
+        if (auto set = lookup<setrecordcall>(kernel, "SetConsoleScreenBufferInfoEx"))
+            set(backend.output, &record);
+}
+
+void setcursorinfo(std::uint32_t size, bool visible) {
+    const CONSOLE_CURSOR_INFO info{size, visible ? TRUE : FALSE};
+    SetConsoleCursorInfo(backend.output, &info);
+}
+
+void setcursorposition(coord at) { SetConsoleCursorPosition(backend.output, tocoord(at)); }
+
+void writeblock(const cell *grid, coord blocksize, coord blockorigin, rect *region) {
+    const std::size_t cells = static_cast<std::size_t>(blocksize.x < 0 ? 0 : blocksize.x) *
+                              static_cast<std::size_t>(blocksize.y < 0 ? 0 : blocksize.y);
+    backend.block.resize(cells);
+    for (std::size_t i = 0; i < cells; ++i) {
+        backend.block[i].Char.AsciiChar = grid[i].character;
+        backend.block[i].Attributes = grid[i].attribute;
+    }
+    SMALL_RECT written = torect(*region);
+    WriteConsoleOutputA(backend.output, backend.block.data(), tocoord(blocksize), tocoord(blockorigin),
+                        &written);
+    *region = rect{written.Left, written.Top, written.Right, written.Bottom};
+}
+
+// The key state is read straight from the keyboard, whatever the console's
+// input mode, so the mode the dialogue left stays as it is.
+void beginkeypolling() {}
+
+bool keyheld(int virtualkey) {
+    return (static_cast<std::uint16_t>(GetAsyncKeyState(virtualkey)) & 0x8000u) != 0;
+}
+
+// Sleeps on a waitable timer until shortly before the deadline, then spins
+// the last sliver on the counter.
+void waituntil(std::uint64_t deadline) {
+    if (backend.frequency == 0) counterfrequency();
+    const std::uint64_t sliver = backend.frequency / spinspersecond;
+    for (std::uint64_t left = ticksleft(deadline); left > 0; left = ticksleft(deadline)) {
+        HANDLE timer = left > sliver ? frametimer() : nullptr;
+        if (!timer) continue;
+        LARGE_INTEGER due{};
+        due.QuadPart = -static_cast<LONGLONG>(tickstohundrednanoseconds(left - sliver));
+        if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE))
+            WaitForSingleObject(timer, INFINITE);
+    }
+}
+
+void sleepmilliseconds(std::uint32_t milliseconds) { Sleep(milliseconds); }
+
+}  // namespace platform
