@@ -54,6 +54,9 @@ void setcursorposition(coord at);
 // region actually written.
 void writeblock(const cell *grid, coord blocksize, coord blockorigin, rect *region);
 
+// Ends line input (the dialogue) and starts reading keys for keyheld.
+void beginkeypolling();
+
 // Whether the key with this virtual-key code is held at this moment.
 bool keyheld(int virtualkey);
 

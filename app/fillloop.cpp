@@ -1,0 +1,67 @@
+#include "fractions.h"
+#include "search/fractionsearch.h"
+
+namespace {
+
+constexpr int firstrow = 3;  // screen row of the first table row
+
+std::size_t rowcount() { return search.fractionlist.size(); }
+
+std::size_t pagefirst() { return static_cast<std::size_t>(view.scrollpoint); }
+
+// The last row a page can hold, as a row count.
+std::size_t pagefull() { return pagefirst() + pagerows - 1; }
+
+void removenotice() { blankcolumns(view.texttablelength - 1, screenwidth); }
+
+// Runs the search on, showing each row as it is found, until the page holds
+// pagerows rows or the search ends; the notice goes with the last write.
+void fillpage() {
+    while (rowcount() < pagefull() && !search.flag) {
+        const std::size_t before = rowcount();
+        getfraction();
+        const bool added = rowcount() != before;
+        if (added) insertrow(static_cast<int>(rowcount() - pagefirst()) + firstrow);
+        if (added || search.flag) {
+            if (rowcount() == pagefull() || search.flag) removenotice();
+            flushscreen();
+        }
+    }
+}
+
+// Down past the rows found while the search runs: the next page is drawn
+// with the notice, and reaches the console with its first new row.
+void extension() {
+    view.scrollpoint += pagestep;
+    maketable();
+    writenotice(view.texttablelength);
+    ++view.texttablelength;
+    fillpage();
+}
+
+void up() {
+    if (view.scrollpoint <= pagestep) return;
+    view.scrollpoint -= pagestep;
+    maketable();
+    flushscreen();
+}
+
+void down() {
+    if (rowcount() > pagefull()) {
+        view.scrollpoint += pagestep;
+        maketable();
+        flushscreen();
+    } else if (!search.flag) {
+        extension();
+    }
+}
+
+}  // namespace
+
+void fillphase() { fillpage(); }
+
+void keypass() {
+    if (pollkey(upslot, vkup)) up();
+    if (pollkey(downslot, vkdown)) down();
+    framesleep();
+}

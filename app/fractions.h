@@ -1,0 +1,41 @@
+#pragma once
+#include <cstddef>
+#include <istream>
+
+#include "console/console.h"
+
+// The application: the start-up dialogue, the table view and the fill and
+// scroll loop, over the console layer and the search.
+
+constexpr int pagerows = 25;   // table rows on one page
+constexpr int pagestep = 10;   // rows moved by one Up or Down
+constexpr int rejectstatus = 1;     // exit status after "WRONG"
+constexpr int noconsolestatus = 2;  // exit status without a terminal
+
+struct viewstate {
+    double scrollpoint = 1.0;  // 1-based number of the first table row shown
+    int texttablelength = 0;   // the screen row below the last line in use
+};
+extern viewstate view;
+
+// Asks for the number, the set and the measure. True when all three passed
+// and the first, empty table screen is drawn (not yet transferred); false
+// once "WRONG" has been shown for a second.
+bool dialogue(std::istream &input);
+
+// Redraws rows 0 to 29 for the current scrollpoint.
+void maketable();
+// Inserts the newest row at screen row r, moving the lines below it down.
+void insertrow(int r);
+// Runs the search until the first page is full or the search has ended.
+void fillphase();
+// One frame of the key loop: Up, Down, then the frame wait.
+void keypass();
+
+// Drawing helpers shared by the dialogue and the table view.
+void writetext(int row, int column, const char *text, std::size_t length);
+void blankcolumns(int row, int width);
+void blankscreen();
+void writestatusline(int row);  // from the field in output
+void writeemptytable();
+void writenotice(int row);  // "This table may be incomplete"         // the frame of a table with no rows, rows 0 to 3

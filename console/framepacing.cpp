@@ -1,0 +1,28 @@
+#include "console.h"
+
+frameclock pacing;
+
+namespace {
+
+// Lag beyond this many frame periods is dropped rather than made up.
+constexpr std::uint64_t catchupframes = 8;
+
+}  // namespace
+
+void framesleep() {
+    frameclock &c = pacing;
+    c.tempcounter = platform::counternow();
+    std::uint64_t elapsed = c.tempcounter - c.timecounter;
+    if (elapsed > catchupframes * c.frameint) {
+        c.timecounter = c.tempcounter - catchupframes * c.frameint;
+        elapsed = catchupframes * c.frameint;
+    }
+    // Blocks in the platform until the deadline instead of spinning on the
+    // counter; the loop re-reads the counter in case the wait returns early.
+    while (elapsed < c.frameint) {
+        platform::waituntil(c.timecounter + c.frameint);
+        c.tempcounter = platform::counternow();
+        elapsed = c.tempcounter - c.timecounter;
+    }
+    c.timecounter += c.frameint;
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console.h"
+
+// The in-memory console: a scripted clock and scripted key states in, every
+// transfer recorded as a full 80x30 snapshot out. For the headless tests.
+namespace memoryconsole {
+
+using snapshot = std::array<platform::cell, screenwidth * screenheight>;
+
+struct wait {
+    std::uint64_t from;
+    std::uint64_t until;
+};
+
+struct state {
+    bool hasconsole = true;
+    platform::coord buffer{screenwidth, screenheight};
+    std::uint64_t frequency = 1000000000;
+    std::uint64_t now = 0;
+    // Ticks that pass on every reading of the counter (work between reads).
+    std::uint64_t tickperread = 0;
+    // One entry per poll of a key: held or not; an empty script means up.
+    std::map<int, std::deque<bool>> keyscript;
+    bool keypolling = false;
+
+    snapshot shown{};  // what the console shows now
+    std::vector<snapshot> snapshots;  // after every transfer
+    std::vector<wait> waits;
+    std::vector<std::uint32_t> sleeps;
+    bool cursorvisible = true;
+    platform::coord cursor{0, 0};
+    std::uint16_t defaultattribute = 0;
+};
+extern state memory;
+
+// Plays a key as held for the next count polls, then up.
+void holdkey(int virtualkey, int count);
+
+// The characters of a snapshot as 30 lines of UTF-8 text, each ending in '\n'.
+std::string screentext(const snapshot &shot);
+// The same for the grid as drawn (rows 0 to 29), whether or not transferred.
+std::string gridtext();
+
+}  // namespace memoryconsole

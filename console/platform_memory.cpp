@@ -1,0 +1,100 @@
+#include <algorithm>
+
+#include "cp437.h"
+#include "memoryconsole.h"
+
+namespace memoryconsole {
+
+state memory;
+
+void holdkey(int virtualkey, int count) {
+    std::deque<bool> &script = memory.keyscript[virtualkey];
+    script.insert(script.end(), static_cast<std::size_t>(count), true);
+    script.push_back(false);
+}
+
+namespace {
+
+std::string text(const platform::cell *cells) {
+    std::string result;
+    for (int row = 0; row < screenheight; ++row) {
+        for (int column = 0; column < screenwidth; ++column)
+            appendutf8(result, static_cast<unsigned char>(cells[row * screenwidth + column].character));
+        result += '\n';
+    }
+    return result;
+}
+
+}  // namespace
+
+std::string screentext(const snapshot &shot) { return text(shot.data()); }
+
+std::string gridtext() { return text(console.screen); }
+
+}  // namespace memoryconsole
+
+namespace platform {
+
+using memoryconsole::memory;
+
+bool openconsole() { return memory.hasconsole; }
+
+void setoutputcodepage437() {}
+
+std::uint64_t counterfrequency() { return memory.frequency; }
+
+std::uint64_t counternow() {
+    const std::uint64_t reading = memory.now;
+    memory.now += memory.tickperread;
+    return reading;
+}
+
+coord buffersize() { return memory.buffer; }
+
+void setbuffersize(coord size) { memory.buffer = size; }
+
+void setwindow(const rect &) {}
+
+void setbufferrecord(coord, std::uint16_t attribute, const rect &, const std::uint32_t (&)[palettesize]) {
+    memory.defaultattribute = attribute;
+}
+
+void setcursorinfo(std::uint32_t, bool visible) { memory.cursorvisible = visible; }
+
+void setcursorposition(coord at) { memory.cursor = at; }
+
+// Writes the region of the block into the 80x30 console, clipped to it, and
+// reports the clipped region back as a console does.
+void writeblock(const cell *grid, coord blocksize, coord blockorigin, rect *region) {
+    const int right = std::min<int>(region->right, screenwidth - 1);
+    const int bottom = std::min<int>(region->bottom, screenheight - 1);
+    for (int y = region->top; y <= bottom; ++y)
+        for (int x = region->left; x <= right; ++x) {
+            const int sourcerow = blockorigin.y + y - region->top;
+            const int sourcecolumn = blockorigin.x + x - region->left;
+            if (sourcerow < blocksize.y && sourcecolumn < blocksize.x)
+                memory.shown[y * screenwidth + x] = grid[sourcerow * blocksize.x + sourcecolumn];
+        }
+    region->right = static_cast<std::int16_t>(right);
+    region->bottom = static_cast<std::int16_t>(bottom);
+    memory.snapshots.push_back(memory.shown);
+}
+
+void beginkeypolling() { memory.keypolling = true; }
+
+bool keyheld(int virtualkey) {
+    std::deque<bool> &script = memory.keyscript[virtualkey];
+    if (script.empty()) return false;
+    const bool held = script.front();
+    script.pop_front();
+    return held;
+}
+
+void waituntil(std::uint64_t deadline) {
+    memory.waits.push_back({memory.now, deadline});
+    memory.now = std::max(memory.now, deadline);
+}
+
+void sleepmilliseconds(std::uint32_t milliseconds) { memory.sleeps.push_back(milliseconds); }
+
+}  // namespace platform
