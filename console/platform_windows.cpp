@@ -103,7 +103,10 @@ bool openconsole() {
     backend.output = GetStdHandle(STD_OUTPUT_HANDLE);
     GetConsoleCursorInfo(backend.output, &backend.startcursor);
     SetConsoleCtrlHandler(restorecursor, TRUE);
-    return backend.output != nullptr && backend.output != INVALID_HANDLE_VALUE;
+    // Only a console screen buffer has a console mode: output redirected to
+    // a file or a pipe has nothing to draw on.
+    DWORD mode = 0;
+    return GetConsoleMode(backend.output, &mode) != 0;
 }
 
 void setoutputcodepage437() { SetConsoleOutputCP(437); }

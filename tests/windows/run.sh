@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build=build-windows
+native=${NATIVE_BUILD:-build}  # the native program the Windows one is compared with
 jobs=${JOBS:-2}
 
 for tool in x86_64-w64-mingw32-g++-posix wine wineserver wineboot; do
@@ -24,8 +25,8 @@ winestart
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
-if [ -x "$build/app/fractions.exe" ] && [ -x build/app/fractions ]; then
-  bash tests/windows/e2e_smoke.sh "$build/app/fractions.exe" build/app/fractions
+if [ -x "$build/app/fractions.exe" ] && [ -x "$native/app/fractions" ]; then
+  bash tests/windows/e2e_smoke.sh "$build/app/fractions.exe" "$native/app/fractions"
 else
-  echo "Windows end-to-end smoke test SKIPPED: $build/app/fractions.exe or build/app/fractions not built"
+  echo "Windows end-to-end smoke test SKIPPED: $build/app/fractions.exe or $native/app/fractions not built"
 fi
