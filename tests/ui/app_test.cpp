@@ -1,0 +1,709 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "uifixture.h"
+
+namespace {
+
+// The screens below are 30 lines each, trailing blanks cut.
+
+const std::string numberquestion = R"(
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+What number you want to convert to fractions?
+
+)";
+
+const std::string setquestion = R"(
+
+
+
+
+
+
+
+
+
+
+
+                              1. all integers
+                              2. 3-smooth
+                              3. 5-smooth
+                              4. 7-smooth
+                              5. 11-smooth
+                              6. 13-smooth
+
+
+
+
+
+
+
+
+
+
+Choose a number set you want fractions to be made of
+
+)";
+
+const std::string measurequestion = R"(
+
+
+
+
+
+
+
+
+
+
+
+                              1. all integers
+                              2. 3-smooth
+                              3. 5-smooth
+                              4. 7-smooth
+                              5. 11-smooth
+                              6. 13-smooth
+
+
+
+
+
+
+
+
+
+
+Choose error type: linear (0) or logarithmic (1)
+
+)";
+
+const std::string wrongscreen = R"(
+
+
+
+
+
+
+
+
+
+
+
+                              1. all integers
+                              2. 3-smooth
+                              3. 5-smooth
+                              4. 7-smooth
+                              5. 11-smooth
+                              6. 13-smooth
+
+
+
+
+
+
+
+
+
+
+WRONG
+
+)";
+
+const std::string firsttable = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
+│fraction                          │number             │error              │
+├──────────────────────────────────┼───────────────────┼───────────────────┤
+└──────────────────────────────────┴───────────────────┴───────────────────┘
+Original number: 1.5, all integers, linear error
+This table may be incomplete
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+)";
+
+TEST(Dialogue, AsksThreeQuestionsAndPreparesTheFirstTableScreen) {
+    startfresh();
+    ASSERT_TRUE(answer("1.5\n1\n0\n"));
+    ASSERT_EQ(memory.snapshots.size(), 3u);
+    EXPECT_EQ(shown(0), numberquestion);
+    EXPECT_EQ(shown(1), setquestion);
+    EXPECT_EQ(shown(2), measurequestion);  // still shown until the fill phase writes
+    EXPECT_EQ(drawn(), firsttable);
+    EXPECT_EQ(view.texttablelength, 6);
+    EXPECT_EQ(view.scrollpoint, 1.0);
+    EXPECT_FALSE(memory.cursorvisible);
+    EXPECT_TRUE(memory.keypolling);
+    for (int i = 0; i < screenwidth * screenheight; ++i) EXPECT_EQ(console.screen[i].attribute, textattribute);
+}
+
+TEST(Dialogue, TakesTheAnswersAsDoublesInTurn) {
+    const struct {
+        const char *answers;
+        double numtype, errortype;
+    } cases[] = {
+        {"1.5 2e0 0", 2, 0},
+        {"1.5\n2.0\n-0\n", 2, 0},
+        {"1.5\n\n\n6\n\n1", 6, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answers);
+        startfresh();
+        ASSERT_TRUE(answer(c.answers));
+        EXPECT_EQ(search.target, 1.5);
+        EXPECT_EQ(search.numtype, c.numtype);
+        EXPECT_EQ(search.errortype, c.errortype);
+        EXPECT_EQ(memory.snapshots.size(), 3u);  // each question written once
+        EXPECT_TRUE(memory.sleeps.empty());
+    }
+}
+
+TEST(Dialogue, RejectsAnAnswerOutsideItsCodesWithWrongForOneSecond) {
+    const struct {
+        const char *answers;
+        std::size_t transfers;  // the questions shown, then "WRONG"
+    } cases[] = {
+        {"1.5\n2.5\n", 3}, {"1.5 0", 3},     {"1.5 7", 3},      {"abc 1 0", 3},     {"", 3},
+        {"1e999 1 0", 3},  {"1.5 2 2", 4},   {"1.5 2 0.5", 4},  {"1.5 2 1e999", 4},
+        // No number, or no answer at all, is no measure either.
+        {"1.5 2 x", 4},    {"1.5 2", 4},     {"1.5 2x 0", 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answers);
+        startfresh();
+        EXPECT_FALSE(answer(c.answers));
+        EXPECT_EQ(memory.snapshots.size(), c.transfers);
+        EXPECT_EQ(lastshown(), wrongscreen);
+        EXPECT_EQ(memory.sleeps, std::vector<std::uint32_t>{1000});
+    }
+}
+
+const std::string emptytable = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
+│fraction                          │number             │error              │
+├──────────────────────────────────┼───────────────────┼───────────────────┤
+└──────────────────────────────────┴───────────────────┴───────────────────┘
+Original number: +                  , 5-smooth, logarithmic error
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+)";
+
+const std::string twentyfourrows = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
+│fraction                          │number             │error              │
+├──────────────────────────────────┼───────────────────┼───────────────────┤
+│0÷0                               │Error              │Error              │
+│1÷1                               │1                  │-99.5001           │
+│2÷1                               │2                  │-98.5001           │
+│3÷1                               │3                  │-97.5001           │
+│4÷1                               │4                  │-96.5001           │
+│5÷1                               │5                  │-95.5001           │
+│6÷1                               │6                  │-94.5001           │
+│7÷1                               │7                  │-93.5001           │
+│8÷1                               │8                  │-92.5001           │
+│9÷1                               │9                  │-91.5001           │
+│10÷1                              │10                 │-90.5001           │
+│11÷1                              │11                 │-89.5001           │
+│12÷1                              │12                 │-88.5001           │
+│13÷1                              │13                 │-87.5001           │
+│14÷1                              │14                 │-86.5001           │
+│15÷1                              │15                 │-85.5001           │
+│16÷1                              │16                 │-84.5001           │
+│17÷1                              │17                 │-83.5001           │
+│18÷1                              │18                 │-82.5001           │
+│19÷1                              │19                 │-81.5001           │
+│20÷1                              │20                 │-80.5001           │
+│21÷1                              │21                 │-79.5001           │
+│22÷1                              │22                 │-78.5001           │
+│23÷1                              │23                 │-77.5001           │
+└──────────────────────────────────┴───────────────────┴───────────────────┘
+Original number: 100.5001, all integers, linear error
+
+)";
+
+const std::string firstpage = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
+│fraction                          │number             │error              │
+├──────────────────────────────────┼───────────────────┼───────────────────┤
+│0÷0                               │Error              │Error              │
+│1÷1                               │1                  │-99.5001           │
+│2÷1                               │2                  │-98.5001           │
+│3÷1                               │3                  │-97.5001           │
+│4÷1                               │4                  │-96.5001           │
+│5÷1                               │5                  │-95.5001           │
+│6÷1                               │6                  │-94.5001           │
+│7÷1                               │7                  │-93.5001           │
+│8÷1                               │8                  │-92.5001           │
+│9÷1                               │9                  │-91.5001           │
+│10÷1                              │10                 │-90.5001           │
+│11÷1                              │11                 │-89.5001           │
+│12÷1                              │12                 │-88.5001           │
+│13÷1                              │13                 │-87.5001           │
+│14÷1                              │14                 │-86.5001           │
+│15÷1                              │15                 │-85.5001           │
+│16÷1                              │16                 │-84.5001           │
+│17÷1                              │17                 │-83.5001           │
+│18÷1                              │18                 │-82.5001           │
+│19÷1                              │19                 │-81.5001           │
+│20÷1                              │20                 │-80.5001           │
+│21÷1                              │21                 │-79.5001           │
+│22÷1                              │22                 │-78.5001           │
+│23÷1                              │23                 │-77.5001           │
+│24÷1                              │24                 │-76.5001           │
+└──────────────────────────────────┴───────────────────┴───────────────────┘
+Original number: 100.5001, all integers, linear error
+)";
+
+const std::string secondpage = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
+│fraction                          │number             │error              │
+├──────────────────────────────────┼───────────────────┼───────────────────┤
+│10÷1                              │10                 │-90.5001           │
+│11÷1                              │11                 │-89.5001           │
+│12÷1                              │12                 │-88.5001           │
+│13÷1                              │13                 │-87.5001           │
+│14÷1                              │14                 │-86.5001           │
+│15÷1                              │15                 │-85.5001           │
+│16÷1                              │16                 │-84.5001           │
+│17÷1                              │17                 │-83.5001           │
+│18÷1                              │18                 │-82.5001           │
+│19÷1                              │19                 │-81.5001           │
+│20÷1                              │20                 │-80.5001           │
+│21÷1                              │21                 │-79.5001           │
+│22÷1                              │22                 │-78.5001           │
+│23÷1                              │23                 │-77.5001           │
+│24÷1                              │24                 │-76.5001           │
+│25÷1                              │25                 │-75.5001           │
+│26÷1                              │26                 │-74.5001           │
+│27÷1                              │27                 │-73.5001           │
+│28÷1                              │28                 │-72.5001           │
+│29÷1                              │29                 │-71.5001           │
+│30÷1                              │30                 │-70.5001           │
+│31÷1                              │31                 │-69.5001           │
+│32÷1                              │32                 │-68.5001           │
+│33÷1                              │33                 │-67.5001           │
+│34÷1                              │34                 │-66.5001           │
+└──────────────────────────────────┴───────────────────┴───────────────────┘
+Original number: 100.5001, all integers, linear error
+)";
+
+const std::string thirdpage = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
+│fraction                          │number             │error              │
+├──────────────────────────────────┼───────────────────┼───────────────────┤
+│20÷1                              │20                 │-80.5001           │
+│21÷1                              │21                 │-79.5001           │
+│22÷1                              │22                 │-78.5001           │
+│23÷1                              │23                 │-77.5001           │
+│24÷1                              │24                 │-76.5001           │
+│25÷1                              │25                 │-75.5001           │
+│26÷1                              │26                 │-74.5001           │
+│27÷1                              │27                 │-73.5001           │
+│28÷1                              │28                 │-72.5001           │
+│29÷1                              │29                 │-71.5001           │
+│30÷1                              │30                 │-70.5001           │
+│31÷1                              │31                 │-69.5001           │
+│32÷1                              │32                 │-68.5001           │
+│33÷1                              │33                 │-67.5001           │
+│34÷1                              │34                 │-66.5001           │
+│35÷1                              │35                 │-65.5001           │
+│36÷1                              │36                 │-64.5001           │
+│37÷1                              │37                 │-63.5001           │
+│38÷1                              │38                 │-62.5001           │
+│39÷1                              │39                 │-61.5001           │
+└──────────────────────────────────┴───────────────────┴───────────────────┘
+Original number: 100.5001, all integers, linear error
+
+
+
+
+
+)";
+
+// Any character a table could be left over from, and a mark in the spare row.
+void scribble() {
+    for (int row = 0; row < gridrows; ++row)
+        for (int column = 0; column < screenwidth; ++column)
+            cellat(row, column) = {'x', 0, static_cast<std::uint16_t>(row * screenwidth + column)};
+}
+
+TEST(TableView, DrawsAtMostAPageBelowTheHeaderWithBorderAndStatusLine) {
+    const struct {
+        double target, numtype, errortype;
+        std::size_t rows;
+        double scrollpoint;
+        const std::string &screen;
+        int texttablelength;
+    } cases[] = {
+        {1e20, 3, 1, 0, 1, emptytable, 5},
+        {100.5001, 1, 0, 24, 1, twentyfourrows, 29},
+        {100.5001, 1, 0, 40, 1, firstpage, 30},
+        {100.5001, 1, 0, 40, 11, secondpage, 30},
+        {100.5001, 1, 0, 40, 21, thirdpage, 25},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows from " << c.scrollpoint);
+        startfresh();
+        searchrows(c.target, c.numtype, c.errortype, c.rows);
+        view.scrollpoint = c.scrollpoint;
+        scribble();
+        maketable();
+        EXPECT_EQ(drawn(), c.screen);
+        EXPECT_EQ(view.texttablelength, c.texttablelength);
+        for (int i = 0; i < gridrows * screenwidth; ++i)
+            ASSERT_EQ(console.screen[i].attribute, i) << "attribute of cell " << i;
+        for (int column = 0; column < screenwidth; ++column) ASSERT_EQ(cellat(screenheight, column).character, 'x');
+    }
+}
+
+const std::string firstrowfound = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
+│fraction                          │number             │error              │
+├──────────────────────────────────┼───────────────────┼───────────────────┤
+│0÷0                               │Error              │Error              │
+└──────────────────────────────────┴───────────────────┴───────────────────┘
+Original number: 3.14159, all integers, linear error
+This table may be incomplete
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+)";
+
+const std::string fullfirstpage = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
+│fraction                          │number             │error              │
+├──────────────────────────────────┼───────────────────┼───────────────────┤
+│0÷0                               │Error              │Error              │
+│1÷1                               │1                  │-2.14159           │
+│2÷1                               │2                  │-1.14159           │
+│3÷1                               │3                  │-0.1415899999999999│
+│13÷4                              │3.25               │0.1084100000000001 │
+│16÷5                              │3.2                │0.0584100000000001 │
+│19÷6                              │3.166666666666666  │0.0250766666666668 │
+│22÷7                              │3.142857142857143  │0.001267142857143  │
+│179÷57                            │3.140350877192982  │-0.0012391228070174│
+│201÷64                            │3.140625           │-0.0009649999999999│
+│223÷71                            │3.140845070422535  │-0.0007449295774647│
+│245÷78                            │3.141025641025641  │-0.0005643589743589│
+│267÷85                            │3.141176470588235  │-0.0004135294117646│
+│289÷92                            │3.141304347826087  │-0.0002856521739129│
+│311÷99                            │3.141414141414141  │-0.0001758585858585│
+│333÷106                           │3.141509433962264  │-0.0000805660377357│
+│355÷113                           │3.141592920353982  │0.0000029203539824 │
+│4948÷1575                         │3.141587301587302  │-0.0000026984126983│
+│5303÷1688                         │3.141587677725119  │-0.0000023222748814│
+│5658÷1801                         │3.141588006662965  │-0.0000019933370349│
+│6013÷1914                         │3.141588296760711  │-0.0000017032392893│
+│6368÷2027                         │3.14158855451406   │-0.0000014454859397│
+│6723÷2140                         │3.141588785046729  │-0.0000012149532709│
+│7078÷2253                         │3.141588992454505  │-0.0000010075454948│
+│7433÷2366                         │3.141589180050718  │-0.0000008199492814│
+└──────────────────────────────────┴───────────────────┴───────────────────┘
+Original number: 3.14159, all integers, linear error
+)";
+
+const std::string endedafterfiverows = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
+│fraction                          │number             │error              │
+├──────────────────────────────────┼───────────────────┼───────────────────┤
+│0÷0                               │Error              │Error              │
+│0÷1                               │0                  │-0.75              │
+│1÷1                               │1                  │0.25               │
+│2÷3                               │0.6666666666666666 │-0.0833333333333333│
+│3÷4                               │0.75               │0                  │
+└──────────────────────────────────┴───────────────────┴───────────────────┘
+Original number: 0.75, 3-smooth, linear error
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+)";
+
+const std::string endedwithoutarow = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
+│fraction                          │number             │error              │
+├──────────────────────────────────┼───────────────────┼───────────────────┤
+│0÷0                               │Error              │Error              │
+│0÷1                               │0                  │0                  │
+└──────────────────────────────────┴───────────────────┴───────────────────┘
+Original number: 0, 3-smooth, linear error
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+)";
+
+void holdboth() {
+    memoryconsole::holdkey(vkup, 1);
+    memoryconsole::holdkey(vkdown, 1);
+}
+
+TEST(FillPhase, ShowsEachRowAsFoundUntilThePageIsFull) {
+    startfresh();
+    ASSERT_TRUE(answer("3.14159 1 0"));
+    fillphase();
+    ASSERT_EQ(memory.snapshots.size(), 3u + 25u);  // one transfer per row
+    EXPECT_EQ(shown(3), firstrowfound);
+    EXPECT_EQ(lastshown(), fullfirstpage);
+    EXPECT_FALSE(search.flag);
+}
+
+TEST(FillPhase, SearchEndingEarlyRemovesTheNoticeAndLeavesTheKeysIdle) {
+    const struct {
+        const char *answers;
+        std::size_t transfers;  // after the three questions
+        const std::string &screen;
+    } cases[] = {
+        {"0.75 2 0", 5, endedafterfiverows},  // the last row's transfer removes the notice
+        {"1e-300 2 0", 3, endedwithoutarow},  // a transfer of its own removes it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answers);
+        startfresh();
+        ASSERT_TRUE(answer(c.answers));
+        fillphase();
+        EXPECT_TRUE(search.flag);
+        EXPECT_EQ(memory.snapshots.size(), 3u + c.transfers);
+        EXPECT_EQ(lastshown(), c.screen);
+        holdboth();
+        for (int frame = 0; frame < 3; ++frame) keypass();
+        EXPECT_EQ(memory.snapshots.size(), 3u + c.transfers);
+    }
+}
+
+const std::string extensionfirstshown = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
+│fraction                          │number             │error              │
+├──────────────────────────────────┼───────────────────┼───────────────────┤
+│223÷71                            │3.140845070422535  │-0.0007449295774647│
+│245÷78                            │3.141025641025641  │-0.0005643589743589│
+│267÷85                            │3.141176470588235  │-0.0004135294117646│
+│289÷92                            │3.141304347826087  │-0.0002856521739129│
+│311÷99                            │3.141414141414141  │-0.0001758585858585│
+│333÷106                           │3.141509433962264  │-0.0000805660377357│
+│355÷113                           │3.141592920353982  │0.0000029203539824 │
+│4948÷1575                         │3.141587301587302  │-0.0000026984126983│
+│5303÷1688                         │3.141587677725119  │-0.0000023222748814│
+│5658÷1801                         │3.141588006662965  │-0.0000019933370349│
+│6013÷1914                         │3.141588296760711  │-0.0000017032392893│
+│6368÷2027                         │3.14158855451406   │-0.0000014454859397│
+│6723÷2140                         │3.141588785046729  │-0.0000012149532709│
+│7078÷2253                         │3.141588992454505  │-0.0000010075454948│
+│7433÷2366                         │3.141589180050718  │-0.0000008199492814│
+│7788÷2479                         │3.141589350544574  │-0.0000006494554255│
+└──────────────────────────────────┴───────────────────┴───────────────────┘
+Original number: 3.14159, all integers, linear error
+This table may be incomplete
+
+
+
+
+
+
+
+
+)";
+
+const std::string extensionfull = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
+│fraction                          │number             │error              │
+├──────────────────────────────────┼───────────────────┼───────────────────┤
+│223÷71                            │3.140845070422535  │-0.0007449295774647│
+│245÷78                            │3.141025641025641  │-0.0005643589743589│
+│267÷85                            │3.141176470588235  │-0.0004135294117646│
+│289÷92                            │3.141304347826087  │-0.0002856521739129│
+│311÷99                            │3.141414141414141  │-0.0001758585858585│
+│333÷106                           │3.141509433962264  │-0.0000805660377357│
+│355÷113                           │3.141592920353982  │0.0000029203539824 │
+│4948÷1575                         │3.141587301587302  │-0.0000026984126983│
+│5303÷1688                         │3.141587677725119  │-0.0000023222748814│
+│5658÷1801                         │3.141588006662965  │-0.0000019933370349│
+│6013÷1914                         │3.141588296760711  │-0.0000017032392893│
+│6368÷2027                         │3.14158855451406   │-0.0000014454859397│
+│6723÷2140                         │3.141588785046729  │-0.0000012149532709│
+│7078÷2253                         │3.141588992454505  │-0.0000010075454948│
+│7433÷2366                         │3.141589180050718  │-0.0000008199492814│
+│7788÷2479                         │3.141589350544574  │-0.0000006494554255│
+│8143÷2592                         │3.141589506172839  │-0.0000004938271604│
+│8498÷2705                         │3.141589648798521  │-0.0000003512014786│
+│8853÷2818                         │3.141589779985805  │-0.0000002200141943│
+│9208÷2931                         │3.141589901057659  │-0.0000000989423404│
+│9563÷3044                         │3.141590013140604  │0.0000000131406046 │
+│47460÷15107                       │3.141589991394718  │-0.0000000086052822│
+│57023÷18151                       │3.141589995041595  │-0.0000000049584044│
+│66586÷21195                       │3.141589997640953  │-0.0000000023590468│
+│76149÷24239                       │3.141589999587442  │-0.0000000004125582│
+└──────────────────────────────────┴───────────────────┴───────────────────┘
+Original number: 3.14159, all integers, linear error
+)";
+
+TEST(KeyLoop, DownAtTheEndOfTheRowsRunsTheSearchOnUntilTheNextPageIsFull) {
+    startfresh();
+    ASSERT_TRUE(answer("3.14159 1 0"));
+    fillphase();
+    const std::size_t before = memory.snapshots.size();
+    memoryconsole::holdkey(vkdown, 1);
+    keypass();
+    // The page drawn for the step reaches the console with row 26.
+    ASSERT_EQ(memory.snapshots.size(), before + 10);
+    EXPECT_EQ(shown(before), extensionfirstshown);
+    EXPECT_EQ(lastshown(), extensionfull);
+    EXPECT_EQ(view.scrollpoint, 11.0);
+}
+
+TEST(KeyLoop, PagesOverTheRowsFoundOnceTheSearchHasEnded) {
+    startfresh();
+    ASSERT_TRUE(answer("100.5001 1 0"));
+    fillphase();
+    searchrows(100.5001, 1, 0, 40);
+    search.flag = true;
+    const struct {
+        int key;
+        const std::string *screen;  // nullptr: nothing is written
+    } steps[] = {
+        {vkup, nullptr}, {vkdown, &secondpage}, {vkdown, &thirdpage},
+        {vkdown, nullptr}, {vkup, &secondpage}, {vkup, &firstpage}, {vkup, nullptr},
+    };
+    for (const auto &s : steps) {
+        const std::size_t before = memory.snapshots.size();
+        memoryconsole::holdkey(s.key, 1);
+        keypass();
+        keypass();  // the key seen up again
+        if (s.screen == nullptr) {
+            EXPECT_EQ(memory.snapshots.size(), before);
+        } else {
+            ASSERT_EQ(memory.snapshots.size(), before + 1);
+            EXPECT_EQ(lastshown(), *s.screen);
+        }
+    }
+}
+
+TEST(KeyLoop, UpThenDownInOneFrame) {
+    startfresh();
+    ASSERT_TRUE(answer("100.5001 1 0"));
+    fillphase();
+    searchrows(100.5001, 1, 0, 40);
+    view.scrollpoint = 11;
+    const std::size_t before = memory.snapshots.size();
+    holdboth();
+    keypass();
+    ASSERT_EQ(memory.snapshots.size(), before + 2);
+    EXPECT_EQ(shown(before), firstpage);
+    EXPECT_EQ(shown(before + 1), secondpage);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "uifixture.h"
+
+namespace {
+
+TEST(FramePacing, TicksPerFrameFromTheCounterFrequency) {
+    const struct {
+        std::uint64_t frequency, frameint;
+    } cases[] = {{10000000, 166667}, {2343750, 39063}, {1000000000, 16666667}, {600, 10}};
+    for (const auto &c : cases) {
+        startfresh();
+        memory.frequency = c.frequency;
+        initscreen();
+        EXPECT_EQ(pacing.frameint, c.frameint) << c.frequency;
+    }
+}
+
+// With 600 ticks a second a frame is 10 ticks.
+constexpr std::uint64_t period = 10;
+
+struct framescase {
+    const char *name;
+    std::uint64_t lag;                // ticks between the clock start and the first frame
+    std::vector<std::uint64_t> work;  // ticks of work in each frame
+    std::string waited;               // per frame: 'w' waited for its deadline, '.' did not
+    std::uint64_t firstdeadline;      // timecounter after the first frame
+};
+
+TEST(FramePacing, WaitsOnlyUntilTheDeadlineAndMakesUpAtMostEightFrames) {
+    const framescase cases[] = {
+        {"long dialogue before the first frame", 1000 * period, std::vector<std::uint64_t>(10, 0),
+         "........ww", 993 * period},
+        {"lag of exactly 8 periods is kept", 8 * period, std::vector<std::uint64_t>(10, 0), "........ww",
+         period},
+        {"lag just over 8 periods is cut", 8 * period + 1, std::vector<std::uint64_t>(10, 0), "........ww",
+         period + 1},
+        {"exactly one period: no wait", period, {0, 0}, ".w", period},
+        {"a frame of 3 periods", 0, {3 * period, 0, 0, 0, 0}, "...ww", period},
+        {"short work does not add up", 0, {3, 7, 9, 1}, "wwww", period},
+    };
+    for (const framescase &c : cases) {
+        SCOPED_TRACE(c.name);
+        startfresh();
+        memory.frequency = 600;
+        initscreen();
+        memory.now += c.lag;
+        std::string waited;
+        for (std::size_t frame = 0; frame < c.work.size(); ++frame) {
+            memory.now += c.work[frame];
+            const std::size_t before = memory.waits.size();
+            const std::uint64_t deadline = pacing.timecounter + period;
+            framesleep();
+            waited += memory.waits.size() > before ? 'w' : '.';
+            if (memory.waits.size() > before) {
+                EXPECT_EQ(memory.waits.back().until, deadline);
+            }
+            if (frame == 0) {
+                EXPECT_EQ(pacing.timecounter, c.firstdeadline);
+            }
+        }
+        EXPECT_EQ(waited, c.waited);
+    }
+}
+
+TEST(KeyRepeat, ActsAtThePressAfterEightFramesAndThenEveryFrame) {
+    const struct {
+        const char *held;  // per poll: 'H' held, '.' up
+        const char *due;   // per poll: 'Y' action due
+    } cases[] = {
+        {"HHHHHHHHHHHH", "Y.......YYYY"},
+        {"HHH.HHHHHHHHH", "Y...Y.......Y"},
+        {"H.H.H", "Y.Y.Y"},
+        {"....", "...."},
+    };
+    for (const auto &c : cases) {
+        startfresh();
+        std::string due;
+        for (const char *h = c.held; *h; ++h) {
+            memory.keyscript[vkdown].push_back(*h == 'H');
+            due += pollkey(downslot, vkdown) ? 'Y' : '.';
+            EXPECT_LE(keyrepeat.daskeys[downslot], repeatdelay);
+        }
+        EXPECT_EQ(due, c.due) << c.held;
+        EXPECT_EQ(keyrepeat.daskeys[upslot], 0u);
+    }
+}
+
+TEST(Screen, FirstTransferAfterClearingIsBlankInTextColour) {
+    startfresh();
+    initscreen();
+    for (platform::cell &c : console.screen) c = {' ', 0, textattribute};
+    cellat(screenheight, 0).character = 'x';  // the spare row is never shown
+    flushscreen();
+    ASSERT_EQ(memory.snapshots.size(), 1u);
+    for (const platform::cell &c : memory.snapshots[0]) {
+        EXPECT_EQ(c.character, ' ');
+        EXPECT_EQ(c.attribute, textattribute);
+    }
+    EXPECT_EQ(memory.defaultattribute, textattribute);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#!/bin/sh
+# The real program as a user runs it: in tmux at 80x30, answers typed with
+# send-keys, the screen read back with capture-pane. Exit 77 skips (no tmux).
+set -u
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+socket="fractions-e2e-$$"
+failures=0
+export LC_ALL=C.UTF-8
+
+t() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
+cleanup() {
+    t kill-server 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Without a terminal: one line on standard error, exit status 2, no output.
+"$program" </dev/null >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] || fail "no terminal: exit status $status, expected 2"
+[ -s "$work/out" ] && fail "no terminal: something was written to standard output"
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "no terminal: expected one line on standard error"
+
+command -v tmux >/dev/null 2>&1 || { echo "tmux not found: end-to-end runs skipped"; exit 77; }
+printf 'set -g status off\nset -g default-terminal screen\n' >"$work/tmux.conf"
+
+now() { date +%s%N; }
+
+# Polls the pane until line $2 (from 1) equals $3, for at most $4 seconds.
+waitline() {
+    deadline=$(($(date +%s) + $4))
+    while [ "$(date +%s)" -le "$deadline" ]; do
+        [ "$(t capture-pane -p -t "$1" | sed -n "$2p")" = "$3" ] && return 0
+        sleep 0.05
+    done
+    fail "$1: line $2 never became '$3'"
+    t capture-pane -p -t "$1"
+    return 1
+}
+
+waitfile() {
+    deadline=$(($(date +%s) + $2))
+    while [ "$(date +%s)" -le "$deadline" ]; do
+        [ -s "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "$1 never written"
+    return 1
+}
+
+samescreen() {
+    t capture-pane -p -t "$1" >"$work/shown"
+    diff -u "$2" "$work/shown" >"$work/diff" || { fail "$1: screen differs from $(basename "$2")"; cat "$work/diff"; }
+}
+
+start() {
+    t new-session -d -s "$1" -x 80 -y 30 "$2"
+    waitline "$1" 29 "What number you want to convert to fractions?" 20
+}
+
+# The three questions and the first page; Down and Up.
+start table "'$program'"
+t send-keys -t table 3.14159 Enter
+waitline table 29 "Choose a number set you want fractions to be made of" 10
+waitline table 13 "                              1. all integers" 1
+t send-keys -t table 1 Enter
+waitline table 29 "Choose error type: linear (0) or logarithmic (1)" 10
+begin=$(now)
+t send-keys -t table 0 Enter
+waitline table 30 "Original number: 3.14159, all integers, linear error" 20 &&
+    echo "third answer to first full page (with tmux's round trip): $((($(now) - begin) / 1000000)) ms"
+samescreen table "$here/screens/firstpage.txt"
+t send-keys -t table Down
+waitline table 28 "│76149÷24239                       │3.141589999587442  │-0.0000000004125582│" 20
+samescreen table "$here/screens/secondpage.txt"
+t send-keys -t table Up
+waitline table 4 "│0÷0                               │Error              │Error              │" 10
+samescreen table "$here/screens/firstpage.txt"
+
+# "WRONG" for set 7, then exit status 1 about a second later.
+start wrong "'$program'; echo \$? >'$work/wrongstatus'; sleep 60"
+t send-keys -t wrong 1.5 Enter 7 Enter
+waitline wrong 29 "WRONG" 10
+shown=$(now)
+if waitfile "$work/wrongstatus" 10; then
+    elapsed=$((($(now) - shown) / 1000000))
+    [ "$(cat "$work/wrongstatus")" = 1 ] || fail "WRONG: exit status $(cat "$work/wrongstatus"), expected 1"
+    { [ "$elapsed" -ge 700 ] && [ "$elapsed" -le 3000 ]; } || fail "WRONG: exit ${elapsed} ms after it was shown"
+fi
+
+# Ctrl+C in the dialogue and in the table: the terminal modes as before.
+for stage in dialogue table; do
+    session="interrupt$stage"
+    start "$session" "trap : INT; stty -g >'$work/before$stage'; '$program'; stty -g >'$work/after$stage'; sleep 60"
+    if [ "$stage" = table ]; then
+        t send-keys -t "$session" "3.14159 1 0" Enter
+        waitline "$session" 30 "Original number: 3.14159, all integers, linear error" 20
+    fi
+    t send-keys -t "$session" C-c
+    if waitfile "$work/after$stage" 10; then
+        cmp -s "$work/before$stage" "$work/after$stage" || fail "Ctrl+C in the $stage: terminal modes changed"
+    fi
+done
+
+if [ "$failures" -eq 0 ]; then
+    echo "end-to-end: all passed"
+    exit 0
+fi
+echo "end-to-end: $failures failed"
+exit 1

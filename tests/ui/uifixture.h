@@ -1,0 +1,50 @@
+#pragma once
+#include <sstream>
+#include <string>
+
+#include "app/fractions.h"
+#include "console/memoryconsole.h"
+#include "search/fractionsearch.h"
+
+using memoryconsole::memory;
+
+// Every subsystem's state as at program start.
+inline void startfresh() {
+    search = searchstate{};
+    console = consolestate{};
+    pacing = frameclock{};
+    keyrepeat = keyrepeatstate{};
+    view = viewstate{};
+    memory = memoryconsole::state{};
+}
+
+// A screen text with the trailing blanks of every line cut, so that the
+// expected screens can be written as plain literals of 30 lines.
+inline std::string trimlines(const std::string &text) {
+    std::string result;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        result += line + '\n';
+    }
+    return result;
+}
+
+inline std::string shown(std::size_t transfer) {
+    return trimlines(memoryconsole::screentext(memory.snapshots.at(transfer)));
+}
+inline std::string lastshown() { return shown(memory.snapshots.size() - 1); }
+inline std::string drawn() { return trimlines(memoryconsole::gridtext()); }
+
+inline bool answer(const std::string &answers) {
+    std::istringstream input(answers);
+    return dialogue(input);
+}
+
+// A search that has recorded the given number of rows (and is still running).
+inline void searchrows(double target, double numtype, double errortype, std::size_t rows) {
+    search.target = target;
+    search.numtype = numtype;
+    search.errortype = errortype;
+    while (search.fractionlist.size() < rows && !search.flag) getfraction();
+}
