@@ -1,5 +1,6 @@
 #include "fractionsearch.h"
 
+#include "fastsearch.h"
 #include "measure.h"
 #include "numbersets.h"
 #include "resultrows.h"
@@ -57,5 +58,6 @@ void walkstep() {
 
 void getfraction() {
     if (search.flag) return;
+    skipsilentsteps();
     walkstep();
 }

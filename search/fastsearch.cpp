@@ -1,0 +1,216 @@
+#include "fastsearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "fractionsearch.h"
+#include "measure.h"
+#include "numbersets.h"
+
+// Why a jump lands exactly where the walk records next.
+//
+// The walk takes the numerator n on while n/d (extended) is below |target|,
+// else the denominator d, one step each, so before it measures n/d it has
+// taken n + d steps (the start, 0/0 to 1/0 or 0/1, is one of them). It
+// visits, for every d, the first n with n/d not below, and for every n the
+// first d with n/d below: the neighbours of |target| on both sides.
+//
+// The error of a fraction depends on its value only, and grows (never
+// shrinks) with the value's distance from |target| on either side, through
+// every rounding of the step. So the fractions that the step would record
+// now, error < lasterror, form one interval around |target|. If (n, d) is in
+// it but is no neighbour, then (n - 1, d) or (n, d - 1) lies between it and
+// |target|, is in it too and comes earlier; the earliest fraction of the
+// interval, the one of smallest numerator and denominator, is thus visited
+// by the walk. No visited fraction before the current one is in it, as each
+// had an error of at least the lasterror of its time. So the next row is
+// that fraction, found by a Stern-Brocot descent whose every test is the
+// walk's own error computation and an exact compare with |target|.
+namespace {
+
+using wide = unsigned __int128;
+
+constexpr auto setend = static_cast<std::uint64_t>(setlimit);
+
+// Magnitudes of numerator and denominator.
+struct fraction {
+    std::uint64_t p, q;
+};
+
+// |target| = mantissa * 2^exponent exactly, as every finite double is.
+struct dyadic {
+    std::uint64_t mantissa;
+    int exponent;
+};
+
+dyadic todyadic(double x) {
+    int exponent = 0;
+    const double f = std::frexp(std::fabs(x), &exponent);
+    return {static_cast<std::uint64_t>(std::ldexp(f, 53)), exponent - 53};
+}
+
+// Sign of p/q - |target|, exactly: p and q are at most 2^53 and the
+// mantissa below 2^53, so mantissa * q stays below 2^106.
+int comparetarget(const dyadic &t, fraction f) {
+    const wide scaled = static_cast<wide>(t.mantissa) * f.q;
+    if (t.exponent >= 0) {
+        if (t.exponent >= 64) return -1;  // p < 2^64 <= scaled * 2^exponent
+        const wide high = static_cast<wide>(f.p >> t.exponent);
+        if (high != scaled) return high < scaled ? -1 : 1;
+        const std::uint64_t low = f.p & ((std::uint64_t{1} << t.exponent) - 1);
+        return low != 0 ? 1 : 0;
+    }
+    const int shift = -t.exponent;
+    if (shift >= 120) return 1;  // scaled / 2^shift < 1 <= p
+    const wide high = scaled >> shift;
+    if (f.p != high) return f.p < high ? -1 : 1;
+    const wide low = scaled & ((wide{1} << shift) - 1);
+    return low != 0 ? -1 : 0;
+}
+
+// What the walk would do with a fraction now: record it (inside), or pass
+// it over below or above |target|. None: |target| itself would not be
+// recorded, so nothing can be any more.
+enum class place { inside, below, above, none };
+
+struct recordtest {
+    double target, errortype, lasterror;
+    dyadic magnitude;
+};
+
+place classify(const recordtest &r, fraction f) {
+    const double n = static_cast<double>(f.p);
+    const double d = static_cast<double>(f.q);
+    if (r.lasterror > fractionerror(r.target < 0 ? -n : n, d, r.target, r.errortype))
+        return place::inside;
+    const int side = comparetarget(r.magnitude, f);
+    return side < 0 ? place::below : side > 0 ? place::above : place::none;
+}
+
+fraction plus(fraction a, std::uint64_t k, fraction b) { return {a.p + k * b.p, a.q + k * b.q}; }
+
+// How often b can be added to a with both parts staying within the set.
+std::uint64_t room(fraction a, fraction b) {
+    std::uint64_t k = UINT64_MAX;
+    if (b.p != 0) k = std::min(k, (setend - a.p) / b.p);
+    if (b.q != 0) k = std::min(k, (setend - a.q) / b.q);
+    return k;
+}
+
+// Descends from the adjacent pair low < high, which encloses every fraction
+// inside, to the inside fraction of smallest numerator and denominator. A run
+// of moves to one side is galloped and bisected, so that the whole descent
+// costs a few tests per partial quotient. False when every inside fraction
+// has a part beyond 2^53: such a fraction lies beyond the mediant that no
+// longer fits.
+bool simplestinside(const recordtest &r, fraction &low, fraction &high, fraction &found) {
+    for (;;) {
+        if (room(low, high) == 0) return false;
+        const fraction mediant = plus(low, 1, high);
+        const place side = classify(r, mediant);
+        if (side == place::inside) {
+            found = mediant;
+            return true;
+        }
+        if (side == place::none) return false;
+        fraction &moving = side == place::below ? low : high;
+        const fraction fixed = side == place::below ? high : low;
+        const std::uint64_t most = room(moving, fixed);
+        std::uint64_t same = 1, other = 0;
+        while (same < most) {
+            const std::uint64_t k = std::min(most, 2 * same);
+            if (classify(r, plus(moving, k, fixed)) != side) {
+                other = k;
+                break;
+            }
+            same = k;
+        }
+        if (other == 0) return false;
+        while (other - same > 1) {
+            const std::uint64_t k = same + (other - same) / 2;
+            (classify(r, plus(moving, k, fixed)) == side ? same : other) = k;
+        }
+        moving = plus(moving, same, fixed);
+    }
+}
+
+// The pair that enclosed the last descent's result still encloses every
+// inside fraction for any lasterror as small, so the next descent of the
+// same target and measure resumes from it.
+struct descentstate {
+    double target = NAN;
+    bool logarithmic = false;
+    double lasterror = 0.0;
+    fraction low{0, 1}, high{1, 0};
+};
+
+descentstate descent;
+
+// Moves the state to the next fraction within the set that records, if any.
+bool jumptorecord(searchstate &s, std::uint64_t n, std::uint64_t d) {
+    const recordtest r{s.target, s.errortype, s.lasterror, todyadic(s.target)};
+    const bool logarithmic = islogarithmic(s.errortype);
+    fraction low{0, 1}, high{1, 0};
+    if (descent.target == s.target && descent.logarithmic == logarithmic &&
+        s.lasterror <= descent.lasterror) {
+        low = descent.low;
+        high = descent.high;
+    }
+    fraction found{};
+    if (!simplestinside(r, low, high, found)) return false;
+    descent = {s.target, logarithmic, s.lasterror, low, high};
+    const std::uint64_t at = found.p + found.q, now = n + d;
+    // A fraction before the current one means a state the walk never had:
+    // leave it to the plain step.
+    if (at < now) return true;
+    s.steps += at - now;
+    s.number1 = s.target < 0 ? -static_cast<double>(found.p) : static_cast<double>(found.p);
+    s.number2 = static_cast<double>(found.q);
+    return true;
+}
+
+// Nothing within the set records any more. Above 1 the walk takes the
+// numerator to 2^53 and to infinity, then the denominator to 2^53; at or
+// below 1 the other way round. Every fraction with one infinite part has the
+// same quotient (infinity or zero), so one error test covers them all. The
+// state is left just before the last finite part turns infinite; the plain
+// steps then measure infinity over infinity.
+void jumptoend(searchstate &s) {
+    const double sign = s.target < 0 ? -1.0 : 1.0;
+    const double n = std::fabs(s.number1), d = s.number2;
+    if (std::isinf(n) && std::isinf(d)) return;
+    const bool numeratorfirst =
+        std::isinf(n) || (!std::isinf(d) && std::fabs(static_cast<long double>(s.target)) > 1);
+    const double e = numeratorfirst ? fractionerror(sign * INFINITY, 1.0, s.target, s.errortype)
+                                    : fractionerror(sign, INFINITY, s.target, s.errortype);
+    if (s.lasterror > e) return;
+    // Steps still to take by each part up to 2^53, plus one to its infinity.
+    const std::uint64_t ntogo = std::isinf(n) ? 0 : setend - static_cast<std::uint64_t>(n);
+    const std::uint64_t dtogo = std::isinf(d) ? 0 : setend - static_cast<std::uint64_t>(d);
+    if (numeratorfirst) {
+        s.steps += ntogo + (std::isinf(n) ? 0 : 1) + dtogo;
+        s.number1 = sign * INFINITY;
+        s.number2 = setlimit;
+    } else {
+        s.steps += dtogo + (std::isinf(d) ? 0 : 1) + ntogo;
+        s.number1 = sign * setlimit;
+        s.number2 = INFINITY;
+    }
+}
+
+}  // namespace
+
+void skipsilentsteps() {
+    searchstate &s = search;
+    if (s.flag || smoothtable(s.numtype) != nullptr) return;
+    if (!std::isfinite(s.target) || s.target == 0.0) return;
+    // A finite lasterror puts the start behind: the fractions with a part 0
+    // that the walk visits (0/0, and 1/0 or 0/1) come before any finite record.
+    if (!std::isfinite(s.lasterror)) return;
+    const double n = std::fabs(s.number1), d = s.number2;
+    if (n <= setlimit && d <= setlimit &&
+        jumptorecord(s, static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(d)))
+        return;
+    jumptoend(s);
+}

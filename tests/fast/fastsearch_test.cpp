@@ -1,0 +1,250 @@
+// The search as the application calls it, which jumps over steps that record
+// nothing, against the plain walk: every row, every step number and the whole
+// state must agree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "search/fractionsearch.h"
+#include "search/measure.h"
+#include "searchfixture.h"
+
+namespace {
+
+constexpr double two53 = 9007199254740992.0;
+constexpr std::uint64_t defaultbudget = 20000;
+
+// Steps the plain walk takes beside each search; ctest sets a smaller budget
+// for the sanitized build and a far larger one for the long run.
+std::uint64_t walkbudget() {
+    const char *text = std::getenv("FASTSEARCH_BUDGET");
+    return text ? std::strtoull(text, nullptr, 10) : defaultbudget;
+}
+
+searchstate freshsearch(double target, double numtype, double errortype) {
+    startsearch(target, numtype, errortype);
+    return std::move(search);
+}
+
+// Runs the walk on s as the one global search.
+template <typename Walk>
+void on(searchstate &s, Walk walk) {
+    std::swap(search, s);
+    walk();
+    std::swap(search, s);
+}
+
+bool samebits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+template <typename List>
+bool sametail(const List &a, const List &b, std::size_t from) {
+    return a.size() == b.size() && std::equal(a.begin() + from, a.end(), b.begin() + from);
+}
+
+// The rows before `from` have been compared already.
+testing::AssertionResult samestate(const searchstate &fast, const searchstate &plain,
+                                   std::size_t from) {
+    auto failure = [&] {
+        return testing::AssertionFailure()
+               << "at step " << plain.steps << " fast " << fast.number1 << "/" << fast.number2
+               << " lasterror " << fast.lasterror << " rows " << fast.recordsteps.size()
+               << ", plain " << plain.number1 << "/" << plain.number2 << " lasterror "
+               << plain.lasterror << " rows " << plain.recordsteps.size() << ": ";
+    };
+    if (fast.steps != plain.steps) return failure() << "fast at step " << fast.steps;
+    if (!samebits(fast.number1, plain.number1) || !samebits(fast.number2, plain.number2))
+        return failure() << "fraction differs";
+    if (fast.counter2 != plain.counter2 || fast.counter3 != plain.counter3)
+        return failure() << "counters differ";
+    if (!samebits(fast.lasterror, plain.lasterror) || fast.flag != plain.flag)
+        return failure() << "lasterror or flag differs";
+    if (!sametail(fast.recordsteps, plain.recordsteps, from) ||
+        !sametail(fast.fractionlist, plain.fractionlist, from) ||
+        !sametail(fast.numberlist, plain.numberlist, from) ||
+        !sametail(fast.errorlist, plain.errorlist, from))
+        return failure() << "rows differ";
+    return testing::AssertionSuccess();
+}
+
+// Calls the fast search from `fast` and walks `plain` (the same state) beside
+// it up to step `until` or row `rowlimit`, comparing after every call that
+// stays within them. A call that jumps beyond the step must have passed over
+// nothing the walk records. (Far targets record a row at nearly every step:
+// the row limit keeps their texts from filling the test's time.)
+testing::AssertionResult agree(searchstate fast, searchstate plain, std::uint64_t until,
+                               std::size_t rowlimit = SIZE_MAX) {
+    while (!fast.flag) {
+        const std::size_t rows = fast.recordsteps.size();
+        on(fast, getfraction);
+        on(plain, [&] {
+            while (!search.flag && search.steps < std::min(fast.steps, until)) walkstep();
+        });
+        if (fast.steps > until) {
+            if (plain.flag || plain.recordsteps.size() != rows)
+                return testing::AssertionFailure()
+                       << "the walk records or ends by step " << plain.steps
+                       << ", the fast search jumps to step " << fast.steps;
+            return testing::AssertionSuccess();
+        }
+        if (auto same = samestate(fast, plain, std::min(rows, plain.recordsteps.size())); !same)
+            return same;
+        if (fast.recordsteps.size() >= rowlimit) break;
+    }
+    return testing::AssertionSuccess();
+}
+
+// Targets whose rows come from few steps or sit at the edges of the walk.
+std::vector<double> hardtargets() {
+    std::vector<double> targets = {
+        0.75, 1.0 / 3, 2.0 / 3, 0.1, 0.3, 0.5, 1.5, 2.5, 3.14159, 22.0 / 7, 355.0 / 113, 1, 2, 3,
+        7, 10, 1000, 65536, 1e6 + 1, 9007199254740991.0, two53, 1e18,
+        std::nextafter(1e18, 0.0), 1e300, std::numeric_limits<double>::max(),
+        std::nextafter(1.0, 2.0), std::nextafter(1.0, 0.0), std::nextafter(0.5, 1.0),
+        std::nextafter(0.5, 0.0), std::numeric_limits<double>::min(),
+        std::numeric_limits<double>::denorm_min(), 1e-9, 1e-15, 1e-300, 123456.789,
+        3.141592653589793, 2.718281828459045, 1.4142135623730951, 0.0,
+    };
+    const std::size_t count = targets.size();
+    for (std::size_t i = 0; i < count; ++i) targets.push_back(-targets[i]);
+    return targets;
+}
+
+// A fixed, seeded set: magnitudes spread evenly in decimal exponent from 1e-15
+// to 1e15 with both signs, and small fractions a few units off their value.
+std::vector<double> seededtargets() {
+    std::mt19937_64 random(20261215);
+    auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
+    std::vector<double> targets = hardtargets();
+    for (int i = 0; i < 2000; ++i) {
+        const double magnitude = std::pow(10.0, 30.0 * unit() - 15.0);
+        targets.push_back(random() & 1 ? -magnitude : magnitude);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        double x = static_cast<double>(random() % 200 + 1) / static_cast<double>(random() % 200 + 1);
+        for (std::uint64_t k = random() % 4; k > 0; --k) x = std::nextafter(x, random() & 1 ? 0.0 : 1e9);
+        targets.push_back(random() & 1 ? -x : x);
+    }
+    return targets;
+}
+
+TEST(FastSearch, AgreesWithThePlainWalk) {
+    const std::uint64_t budget = walkbudget();
+    for (double target : seededtargets()) {
+        for (double numtype : {1, 2, 3, 4, 5, 6}) {
+            // The smooth sets take the plain step: a short walk checks that.
+            const std::uint64_t until = numtype == 1 ? budget : budget / 10;
+            for (double errortype : {0, 1}) {
+                const searchstate fresh = freshsearch(target, numtype, errortype);
+                EXPECT_TRUE(agree(fresh, fresh, until, 300))
+                    << target << " set " << numtype << " measure " << errortype;
+            }
+        }
+    }
+}
+
+// The state the walk has at its steps count: past the start the walk has
+// taken |number1| + number2 steps and stands on its path, next to the
+// target: n/d below it right after n/(d - 1) was not, or n/d not below it
+// right after (n - 1)/d was.
+testing::AssertionResult onthewalk(const searchstate &s) {
+    const double n = std::fabs(s.number1), d = s.number2;
+    if (!(n <= two53 && d <= two53) || n + d < 2) return testing::AssertionSuccess();
+    const std::uint64_t walked = static_cast<std::uint64_t>(n) + static_cast<std::uint64_t>(d);
+    const long double magnitude = std::fabs(static_cast<long double>(s.target));
+    auto below = [&](double a, double b) { return std::fabs(extendedquotient(a, b)) < magnitude; };
+    const bool onpath = below(n, d) ? !below(n, d - 1) : below(n - 1, d);
+    if (onpath && walked == s.steps) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << n << "/" << d << " at step " << s.steps;
+}
+
+TEST(FastSearch, DeepStatesAreOnTheWalkAndTheWalkGoesOnFromThem) {
+    const double targets[] = {3.141592653589793, 2.718281828459045, 1.4142135623730951,
+                              123456.789,        1e-9,              -0.3,
+                              1.0 / 3,           std::nextafter(0.5, 1.0), 5e-14};
+    constexpr int calls = 400;
+    const std::uint64_t window = walkbudget() / 10;
+    for (double target : targets) {
+        for (double errortype : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << target << " measure " << errortype);
+            startsearch(target, 1, errortype);
+            for (int i = 0; i < calls && !search.flag; ++i) {
+                getfraction();
+                ASSERT_TRUE(onthewalk(search));
+                ASSERT_TRUE(agree(search, search, search.steps + window));
+            }
+        }
+    }
+}
+
+struct endcase {
+    double target, errortype;
+    double number1, number2;  // a state the walk passes a few steps before 2^53
+    const char *lastrow;      // the row that ends the search, or nullptr
+};
+
+// Past 2^53 the walk cannot be followed; the end is derived from the rules:
+// the moving part turns infinite, the other one runs to 2^53 and on to
+// infinity, and infinity over infinity (linear error 0) is the last fraction.
+TEST(FastSearch, EndOfTheSetOfAllIntegers) {
+    const std::uint64_t finalstep = (std::uint64_t{1} << 54) + 3;
+    const char infinityrow[] = "\xEC/\xEC";
+    const char negativerow[] = "-\xEC/\xEC";
+    const endcase cases[] = {
+        {1e-300, 0, 0, 0, infinityrow},    {-1e-300, 0, 0, 0, negativerow},
+        {1e18, 0, two53 - 3, 1, infinityrow}, {-1e18, 0, -(two53 - 3), 1, negativerow},
+        {1e18, 1, two53 - 3, 1, nullptr},  {-1e18, 1, -(two53 - 3), 1, nullptr},
+        {1e-300, 1, 1, two53 - 3, nullptr}, {-1e-300, 1, -1, two53 - 3, nullptr},
+    };
+    for (const endcase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target << " measure " << c.errortype);
+        startsearch(c.target, 1, c.errortype);
+        if (c.number2 != 0) {
+            // The walk's state there, with the error of the fraction before.
+            search.number1 = c.number1;
+            search.number2 = c.number2;
+            search.steps = static_cast<std::uint64_t>(std::fabs(c.number1) + c.number2);
+            search.lasterror = std::fabs(c.number1) == 1
+                                   ? fractionerror(c.number1, c.number2 - 1, c.target, c.errortype)
+                                   : fractionerror(c.number1 + (c.number1 < 0 ? 1 : -1),
+                                                   c.number2, c.target, c.errortype);
+        }
+        // The walk a little way (to the first infinite part when it is that
+        // close), then the fast search to the end.
+        searchstate plain = search, fast = search;
+        on(plain, [] {
+            const std::uint64_t until = search.steps + 100;
+            while (!std::isinf(search.number1) && !std::isinf(search.number2) &&
+                   search.steps < until)
+                walkstep();
+        });
+        on(fast, [&] {
+            while (!search.flag) getfraction();
+        });
+        ASSERT_LE(plain.recordsteps.size(), fast.recordsteps.size());
+        for (std::size_t i = 0; i < plain.recordsteps.size(); ++i) {
+            EXPECT_EQ(fast.recordsteps[i], plain.recordsteps[i]);
+            EXPECT_EQ(fast.fractionlist[i], plain.fractionlist[i]);
+        }
+        std::swap(search, fast);
+        EXPECT_EQ(search.steps, finalstep);
+        EXPECT_TRUE(std::isinf(search.number1) && std::isinf(search.number2));
+        EXPECT_EQ(std::signbit(search.number1), c.target < 0);
+        if (c.lastrow) {
+            ASSERT_EQ(search.recordsteps.size(), plain.recordsteps.size() + 1);
+            EXPECT_EQ(search.recordsteps.back(), finalstep);
+            EXPECT_EQ(fractionof(search.fractionlist.size() - 1), c.lastrow);
+            EXPECT_EQ(search.lasterror, 0.0);
+        } else {
+            EXPECT_EQ(search.recordsteps.size(), plain.recordsteps.size());
+        }
+    }
+}
+
+}  // namespace
