@@ -10,14 +10,23 @@ set -euo pipefail
 
 windows_exe=$1
 native_exe=$2
-session=fractions-winsmoke-$$
-win=$session-win
-nat=$session-nat
+here=$(cd "$(dirname "$0")" && pwd)
+firstpage=$(cat "$here/../ui/screens/firstpage.txt")
+win=windows
+nat=native
 timeout_s=30
+export LC_ALL=C.UTF-8  # box characters reach the pane as UTF-8 from both
+
+# A tmux server of this run's own, without a status line, so the panes are
+# exactly 80x30 and nothing else runs on it.
+work=$(mktemp -d)
+printf 'set -g status off\n' >"$work/tmux.conf"
+socket=fractions-winsmoke-$$
+tmux() { command tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
 
 cleanup() {
-  tmux kill-session -t "$win" 2>/dev/null || true
-  tmux kill-session -t "$nat" 2>/dev/null || true
+  tmux kill-server 2>/dev/null || true
+  rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -54,41 +63,6 @@ samerows() {
   [ "$(rows "$win" "$1" "$2")" == "$(rows "$nat" "$1" "$2")" ] ||
     fail "rows $1 to $2 differ ($3)"
 }
-
-# The whole first page, as tmux shows it (trailing blanks cut).
-firstpage=$(cat <<'PAGE'
-┌──────────────────────────────────┬───────────────────┬───────────────────┐
-│fraction                          │number             │error              │
-├──────────────────────────────────┼───────────────────┼───────────────────┤
-│0÷0                               │Error              │Error              │
-│1÷1                               │1                  │-2.14159           │
-│2÷1                               │2                  │-1.14159           │
-│3÷1                               │3                  │-0.1415899999999999│
-│13÷4                              │3.25               │0.1084100000000001 │
-│16÷5                              │3.2                │0.0584100000000001 │
-│19÷6                              │3.166666666666666  │0.0250766666666668 │
-│22÷7                              │3.142857142857143  │0.001267142857143  │
-│179÷57                            │3.140350877192982  │-0.0012391228070174│
-│201÷64                            │3.140625           │-0.0009649999999999│
-│223÷71                            │3.140845070422535  │-0.0007449295774647│
-│245÷78                            │3.141025641025641  │-0.0005643589743589│
-│267÷85                            │3.141176470588235  │-0.0004135294117646│
-│289÷92                            │3.141304347826087  │-0.0002856521739129│
-│311÷99                            │3.141414141414141  │-0.0001758585858585│
-│333÷106                           │3.141509433962264  │-0.0000805660377357│
-│355÷113                           │3.141592920353982  │0.0000029203539824 │
-│4948÷1575                         │3.141587301587302  │-0.0000026984126983│
-│5303÷1688                         │3.141587677725119  │-0.0000023222748814│
-│5658÷1801                         │3.141588006662965  │-0.0000019933370349│
-│6013÷1914                         │3.141588296760711  │-0.0000017032392893│
-│6368÷2027                         │3.14158855451406   │-0.0000014454859397│
-│6723÷2140                         │3.141588785046729  │-0.0000012149532709│
-│7078÷2253                         │3.141588992454505  │-0.0000010075454948│
-│7433÷2366                         │3.141589180050718  │-0.0000008199492814│
-└──────────────────────────────────┴───────────────────┴───────────────────┘
-Original number: 3.14159, all integers, linear error
-PAGE
-)
 
 answer() {
   tmux send-keys -t "$win" "$1" Enter
