@@ -13,7 +13,6 @@ namespace {
 using line = std::array<char, screenwidth>;
 
 constexpr char horizontal = static_cast<char>(0xC4);
-constexpr char vertical = static_cast<char>(0xB3);
 constexpr int divisions[4] = {0, 35, 55, 75};
 constexpr int fractioncolumn = 1;
 constexpr int numbercolumn = 36;
