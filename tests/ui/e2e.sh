@@ -84,6 +84,25 @@ t send-keys -t table Up
 waitline table 4 "│0÷0                               │Error              │Error              │" 10
 samescreen table "$here/screens/firstpage.txt"
 
+# Answers piped in: the keys still come from the terminal. A smaller window
+# shows what fits; back at 80x30 the whole page is drawn again. SIGTERM gives
+# the terminal back.
+t new-session -d -s piped -x 80 -y 30 "stty -g >'$work/beforepiped'; echo 3.14159 1 0 | '$program' & echo \$! >'$work/pipedpid'; wait; stty -g >'$work/afterpiped'; sleep 60"
+waitline piped 30 "Original number: 3.14159, all integers, linear error" 20
+t send-keys -t piped Down
+waitline piped 28 "│76149÷24239                       │3.141589999587442  │-0.0000000004125582│" 20
+t resize-window -t piped -x 60 -y 20
+waitline piped 20 "│8143÷2592                         │3.141589506172839  │-0.0" 10
+t resize-window -t piped -x 80 -y 30
+waitline piped 30 "Original number: 3.14159, all integers, linear error" 10
+samescreen piped "$here/screens/secondpage.txt"
+t send-keys -t piped Up
+waitline piped 4 "│0÷0                               │Error              │Error              │" 10
+pkill -TERM -f "^$program\$" 2>/dev/null || kill -TERM "$(t display-message -p -t piped '#{pane_pid}')"
+if waitfile "$work/afterpiped" 10; then
+    cmp -s "$work/beforepiped" "$work/afterpiped" || fail "SIGTERM: terminal modes changed"
+fi
+
 # "WRONG" for set 7, then exit status 1 about a second later.
 start wrong "'$program'; echo \$? >'$work/wrongstatus'; sleep 60"
 t send-keys -t wrong 1.5 Enter 7 Enter
