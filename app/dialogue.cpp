@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "fractions.h"
 #include "search/fractionsearch.h"
 #include "text/decimalfield.h"

@@ -3,8 +3,6 @@
 
 namespace {
 
-constexpr int firstrow = 3;  // screen row of the first table row
-
 std::size_t rowcount() { return search.fractionlist.size(); }
 
 std::size_t pagefirst() { return static_cast<std::size_t>(view.scrollpoint); }

@@ -7,6 +7,7 @@
 // The application: the start-up dialogue, the table view and the fill and
 // scroll loop, over the console layer and the search.
 
+constexpr int firstrow = 3;    // screen row of the first table row
 constexpr int pagerows = 25;   // table rows on one page
 constexpr int pagestep = 10;   // rows moved by one Up or Down
 constexpr int rejectstatus = 1;     // exit status after "WRONG"

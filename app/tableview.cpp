@@ -17,7 +17,6 @@ constexpr int divisions[4] = {0, 35, 55, 75};
 constexpr int fractioncolumn = 1;
 constexpr int numbercolumn = 36;
 constexpr int errorcolumn = 56;
-constexpr int firstrow = 3;  // screen row of the first table row
 constexpr std::size_t fieldlength = 19;
 
 // A line of the box: its four division characters, filled between them.

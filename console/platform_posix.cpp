@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@ constexpr std::uint64_t repeatwindow = 50 * nanopermillisecond;
 constexpr int keyslots = 2;
 constexpr int ctrlckey = 'c';    // the kitty protocol's key number of C
 constexpr int ctrlmodifier = 4;  // its Ctrl bit, in modifiers minus one
+constexpr int releaseevent = 3;  // its event type of a key release
 
 struct terminal {
     int tty = -1;
@@ -206,9 +208,8 @@ int slotof(int virtualkey) {
 }
 
 void keyevent(int slot, int eventtype) {
-    constexpr int release = 3;
-    term.pressed[slot] = eventtype != release;
-    if (eventtype != release) {
+    term.pressed[slot] = eventtype != releaseevent;
+    if (eventtype != releaseevent) {
         term.reported[slot] = true;
         term.lastreport[slot] = platform::counternow();
     }
@@ -234,7 +235,8 @@ void handlesequence(const std::string &parameters, char final) {
     } else if (final == 'u' && !parameters.empty() && parameters[0] == '?') {
         if (!term.kitty) pushmode("\x1b[>2u", "\x1b[<u");
         term.kitty = true;
-    } else if (final == 'u' && numbers[0] == ctrlckey && ((numbers[1] - 1) & ctrlmodifier) && numbers[2] != 3) {
+    } else if (final == 'u' && numbers[0] == ctrlckey && numbers[1] >= 1 &&
+               ((numbers[1] - 1) & ctrlmodifier) && numbers[2] != releaseevent) {
         kill(getpid(), SIGINT);
     }
 }
