@@ -105,13 +105,16 @@ fi
 
 # "WRONG" for set 7, then exit status 1 about a second later.
 start wrong "'$program'; echo \$? >'$work/wrongstatus'; sleep 60"
+sent=$(now)
 t send-keys -t wrong 1.5 Enter 7 Enter
 waitline wrong 29 "WRONG" 10
-shown=$(now)
+waitline wrong 13 "                              1. all integers" 1
 if waitfile "$work/wrongstatus" 10; then
-    elapsed=$((($(now) - shown) / 1000000))
+    # Measured from the answer, so a slow capture cannot make it look early.
+    elapsed=$((($(now) - sent) / 1000000))
     [ "$(cat "$work/wrongstatus")" = 1 ] || fail "WRONG: exit status $(cat "$work/wrongstatus"), expected 1"
-    { [ "$elapsed" -ge 700 ] && [ "$elapsed" -le 3000 ]; } || fail "WRONG: exit ${elapsed} ms after it was shown"
+    { [ "$elapsed" -ge 1000 ] && [ "$elapsed" -le 5000 ]; } || fail "WRONG: exit ${elapsed} ms after the answer"
+    t capture-pane -p -t wrong | grep -q "all integers" && fail "WRONG: the alternate screen is still shown"
 fi
 
 # Ctrl+C in the dialogue and in the table: the terminal modes as before.
