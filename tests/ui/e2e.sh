@@ -125,6 +125,10 @@ for stage in dialogue table; do
         t send-keys -t "$session" "3.14159 1 0" Enter
         waitline "$session" 30 "Original number: 3.14159, all integers, linear error" 20
     fi
+    if [ "$stage" = dialogue ]; then
+        # The question is drawn just before the read begins; let the read start.
+        sleep 0.2
+    fi
     t send-keys -t "$session" C-c
     if waitfile "$work/after$stage" 10; then
         cmp -s "$work/before$stage" "$work/after$stage" || fail "Ctrl+C in the $stage: terminal modes changed"
