@@ -23,9 +23,7 @@ source tests/windows/wineenv.sh "$build"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 winestart
 
-# The tmux end-to-end run of the console tests drives the native terminal
-# program; the Windows program has its own smoke test below.
-ctest --test-dir "$build" --output-on-failure -j "$jobs" -E '^ui_e2e$'
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 if [ -x "$build/app/fractions.exe" ] && [ -x "$native/app/fractions" ]; then
   bash tests/windows/e2e_smoke.sh "$build/app/fractions.exe" "$native/app/fractions"
