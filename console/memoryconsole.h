@@ -24,8 +24,6 @@ struct state {
     platform::coord buffer{screenwidth, screenheight};
     std::uint64_t frequency = 1000000000;
     std::uint64_t now = 0;
-    // Ticks that pass on every reading of the counter (work between reads).
-    std::uint64_t tickperread = 0;
     // One entry per poll of a key: held or not; an empty script means up.
     std::map<int, std::deque<bool>> keyscript;
     bool keypolling = false;
@@ -35,7 +33,7 @@ struct state {
     std::vector<wait> waits;
     std::vector<std::uint32_t> sleeps;
     bool cursorvisible = true;
-    platform::coord cursor{0, 0};
+    std::vector<platform::coord> cursormoves;
     std::uint16_t defaultattribute = 0;
 };
 extern state memory;

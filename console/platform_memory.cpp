@@ -43,11 +43,7 @@ void setoutputcodepage437() {}
 
 std::uint64_t counterfrequency() { return memory.frequency; }
 
-std::uint64_t counternow() {
-    const std::uint64_t reading = memory.now;
-    memory.now += memory.tickperread;
-    return reading;
-}
+std::uint64_t counternow() { return memory.now; }
 
 coord buffersize() { return memory.buffer; }
 
@@ -61,7 +57,7 @@ void setbufferrecord(coord, std::uint16_t attribute, const rect &, const std::ui
 
 void setcursorinfo(std::uint32_t, bool visible) { memory.cursorvisible = visible; }
 
-void setcursorposition(coord at) { memory.cursor = at; }
+void setcursorposition(coord at) { memory.cursormoves.push_back(at); }
 
 // Writes the region of the block into the 80x30 console, clipped to it, and
 // reports the clipped region back as a console does.

@@ -180,6 +180,11 @@ TEST(Dialogue, AsksThreeQuestionsAndPreparesTheFirstTableScreen) {
     EXPECT_EQ(view.texttablelength, 6);
     EXPECT_EQ(view.scrollpoint, 1.0);
     EXPECT_FALSE(memory.cursorvisible);
+    ASSERT_EQ(memory.cursormoves.size(), 2u);  // bottom row for the first answer, then home
+    EXPECT_EQ(memory.cursormoves[0].x, 0);
+    EXPECT_EQ(memory.cursormoves[0].y, 29);
+    EXPECT_EQ(memory.cursormoves[1].x, 0);
+    EXPECT_EQ(memory.cursormoves[1].y, 0);
     EXPECT_TRUE(memory.keypolling);
     for (int i = 0; i < screenwidth * screenheight; ++i) EXPECT_EQ(console.screen[i].attribute, textattribute);
 }
