@@ -142,7 +142,7 @@ TEST(FastSearch, AgreesWithThePlainWalk) {
             const std::uint64_t until = numtype == 1 ? budget : budget / 10;
             for (double errortype : {0, 1}) {
                 const searchstate fresh = freshsearch(target, numtype, errortype);
-                EXPECT_TRUE(agree(fresh, fresh, until, 300))
+                EXPECT_TRUE(agree(fresh, fresh, until, budget / 100))
                     << target << " set " << numtype << " measure " << errortype;
             }
         }
