@@ -199,12 +199,53 @@ void jumptoend(searchstate &s) {
     }
 }
 
+// A smooth set ends within about a million steps, so there the steps are
+// taken one by one, but cheaply: a fraction whose quotient lies outside a
+// band around |target| twice as wide as lasterror (in difference, or in
+// log units plus two) has an error of at least lasterror through every
+// rounding of the step, so records nothing; the step is then only its
+// advance. The first fraction inside the band is left to the plain step.
+struct band {
+    double target = NAN;
+    bool logarithmic = false;
+    double lasterror = NAN;
+    long double low = 0, high = 0;
+};
+
+band smoothband;
+
+void takesmoothsteps(searchstate &s) {
+    const bool logarithmic = islogarithmic(s.errortype);
+    const long double magnitude = std::fabs(static_cast<long double>(s.target));
+    band &b = smoothband;
+    if (!(b.target == s.target && b.logarithmic == logarithmic && b.lasterror == s.lasterror)) {
+        const long double e = s.lasterror;
+        b = {s.target, logarithmic, s.lasterror, magnitude - 2 * e, magnitude + 2 * e};
+        if (logarithmic) {
+            const long double octaves = (2 * e + 2) / logunitsperoctave;
+            b.low = magnitude * std::exp2(-octaves);
+            b.high = magnitude * std::exp2(octaves);
+        }
+    }
+    while (!s.flag && s.number1 != 0.0 && s.number2 != 0.0) {
+        const long double q = std::fabs(extendedquotient(s.number1, s.number2));
+        if (q >= b.low && q <= b.high) return;
+        ++s.steps;
+        if (q < magnitude) advancenumerator();
+        else advancedenominator();
+    }
+}
+
 }  // namespace
 
 void skipsilentsteps() {
     searchstate &s = search;
-    if (s.flag || smoothtable(s.numtype) != nullptr) return;
-    if (!std::isfinite(s.target) || s.target == 0.0) return;
+    if (s.flag || !std::isfinite(s.target) || s.target == 0.0) return;
+    if (smoothtable(s.numtype) != nullptr) {
+        // Past the start (both parts 0) and before any record every step may record.
+        if (std::isfinite(s.lasterror)) takesmoothsteps(s);
+        return;
+    }
     // A finite lasterror puts the start behind: the fractions with a part 0
     // that the walk visits (0/0, and 1/0 or 0/1) come before any finite record.
     if (!std::isfinite(s.lasterror)) return;

@@ -149,6 +149,23 @@ TEST(FastSearch, AgreesWithThePlainWalk) {
     }
 }
 
+// A smooth set ends within about a million steps: whole searches, as far as
+// the budget allows.
+TEST(FastSearch, SmoothSetsAgreeToTheirEnd) {
+    const double targets[] = {1.4983070768766815, 3.14159, -2.5, 0.75, 1e-300, -1e-13, 1e15,
+                              std::nextafter(1.25, 2.0)};
+    const std::uint64_t until = walkbudget() * 50;
+    for (double target : targets) {
+        for (double numtype : {2, 3, 4, 5, 6}) {
+            for (double errortype : {0, 1}) {
+                const searchstate fresh = freshsearch(target, numtype, errortype);
+                EXPECT_TRUE(agree(fresh, fresh, until))
+                    << target << " set " << numtype << " measure " << errortype;
+            }
+        }
+    }
+}
+
 // The state the walk has at its steps count: past the start the walk has
 // taken |number1| + number2 steps and stands on its path, next to the
 // target: n/d below it right after n/(d - 1) was not, or n/d not below it
