@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "fractionsearch.h"
 #include "measure.h"
@@ -203,35 +204,49 @@ void jumptoend(searchstate &s) {
 // taken one by one, but cheaply: a fraction whose quotient lies outside a
 // band around |target| twice as wide as lasterror (in difference, or in
 // log units plus two) has an error of at least lasterror through every
-// rounding of the step, so records nothing; the step is then only its
-// advance. The first fraction inside the band is left to the plain step.
+// rounding of the step, so records nothing, and the step is only its
+// advance. The band is at least 2^-58 of |target| wide on either side, so
+// that outside it the walk's extended compare with |target| agrees with
+// the exact one; and its bounds are widened by 2^-50 so that two double
+// products decide both, without the extended division. The first fraction
+// that may lie inside is left to the plain step.
 struct band {
     double target = NAN;
     bool logarithmic = false;
     double lasterror = NAN;
-    long double low = 0, high = 0;
+    double low = 0, high = 0;
 };
 
 band smoothband;
 
+void setband(band &b, double target, bool logarithmic, double lasterror) {
+    const long double magnitude = std::fabs(static_cast<long double>(target));
+    const long double e = lasterror;
+    long double low = magnitude - 2 * e, high = magnitude + 2 * e;
+    if (logarithmic) {
+        const long double octaves = (2 * e + 2) / logunitsperoctave;
+        low = magnitude * std::exp2(-octaves);
+        high = magnitude * std::exp2(octaves);
+    }
+    low = std::min(low, magnitude * (1 - 0x1p-58L)) * (1 - 0x1p-50L);
+    high = std::max(high, magnitude * (1 + 0x1p-58L)) * (1 + 0x1p-50L);
+    const long double largest = std::numeric_limits<double>::max();
+    b = {target, logarithmic, lasterror, static_cast<double>(std::max(low, -largest)),
+         static_cast<double>(std::min(high, largest))};
+}
+
 void takesmoothsteps(searchstate &s) {
     const bool logarithmic = islogarithmic(s.errortype);
-    const long double magnitude = std::fabs(static_cast<long double>(s.target));
     band &b = smoothband;
-    if (!(b.target == s.target && b.logarithmic == logarithmic && b.lasterror == s.lasterror)) {
-        const long double e = s.lasterror;
-        b = {s.target, logarithmic, s.lasterror, magnitude - 2 * e, magnitude + 2 * e};
-        if (logarithmic) {
-            const long double octaves = (2 * e + 2) / logunitsperoctave;
-            b.low = magnitude * std::exp2(-octaves);
-            b.high = magnitude * std::exp2(octaves);
-        }
-    }
-    while (!s.flag && s.number1 != 0.0 && s.number2 != 0.0) {
-        const long double q = std::fabs(extendedquotient(s.number1, s.number2));
-        if (q >= b.low && q <= b.high) return;
+    if (!(b.target == s.target && b.logarithmic == logarithmic && b.lasterror == s.lasterror))
+        setband(b, s.target, logarithmic, s.lasterror);
+    while (!s.flag) {
+        const double n = std::fabs(s.number1), d = s.number2;
+        if (n == 0.0 || d == 0.0) return;
+        const bool below = n < d * b.low;
+        if (!below && !(n > d * b.high)) return;
         ++s.steps;
-        if (q < magnitude) advancenumerator();
+        if (below) advancenumerator();
         else advancedenominator();
     }
 }
