@@ -127,8 +127,10 @@ std::vector<double> seededtargets() {
         targets.push_back(random() & 1 ? -magnitude : magnitude);
     }
     for (int i = 0; i < 1000; ++i) {
-        double x = static_cast<double>(random() % 200 + 1) / static_cast<double>(random() % 200 + 1);
-        for (std::uint64_t k = random() % 4; k > 0; --k) x = std::nextafter(x, random() & 1 ? 0.0 : 1e9);
+        const double numerator = static_cast<double>(random() % 200 + 1);
+        double x = numerator / static_cast<double>(random() % 200 + 1);
+        const double towards = random() & 1 ? 0.0 : 1e9;
+        for (std::uint64_t k = random() % 4; k > 0; --k) x = std::nextafter(x, towards);
         targets.push_back(random() & 1 ? -x : x);
     }
     return targets;
