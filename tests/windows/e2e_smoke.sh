@@ -40,20 +40,17 @@ fail() {
 # Rows FIRST to LAST (0-based) of a pane.
 rows() { tmux capture-pane -p -t "$1" | sed -n "$(($2 + 1)),$(($3 + 1))p"; }
 
-# Waits until the pane shows the text, or fails after the time-out.
+# Waits until the pane shows the text (with "gone" as third word: until it no
+# longer does), or fails after the time-out.
 waitfor() {
-  local deadline=$((SECONDS + timeout_s))
-  until tmux capture-pane -p -t "$1" | grep -qF -- "$2"; do
-    [ $SECONDS -lt $deadline ] || fail "\"$2\" not shown in $1"
-    sleep 0.2
-  done
-}
-
-# Waits until the pane no longer shows the text.
-waitgone() {
-  local deadline=$((SECONDS + timeout_s))
-  while tmux capture-pane -p -t "$1" | grep -qF -- "$2"; do
-    [ $SECONDS -lt $deadline ] || fail "\"$2\" still shown in $1"
+  local deadline=$((SECONDS + timeout_s)) want=${3:-shown}
+  for (( ; ; )); do
+    if tmux capture-pane -p -t "$1" | grep -qF -- "$2"; then
+      [ "$want" == shown ] && return
+    else
+      [ "$want" == gone ] && return
+    fi
+    [ $SECONDS -lt $deadline ] || fail "\"$2\" not $want in $1"
     sleep 0.2
   done
 }
@@ -92,8 +89,8 @@ answer 0
 notice="This table may be incomplete"
 waitfor "$win" "Original number: 3.14159"
 waitfor "$nat" "Original number: 3.14159"
-waitgone "$win" "$notice"
-waitgone "$nat" "$notice"
+waitfor "$win" "$notice" gone
+waitfor "$nat" "$notice" gone
 samerows 0 29 "first page"
 [ "$(rows "$win" 0 29)" == "$firstpage" ] || fail "the first page is not the expected one"
 
