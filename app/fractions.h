@@ -38,5 +38,5 @@ void writetext(int row, int column, const char *text, std::size_t length);
 void blankcolumns(int row, int width);
 void blankscreen();
 void writestatusline(int row);  // from the field in output
-void writeemptytable();
-void writenotice(int row);  // "This table may be incomplete"         // the frame of a table with no rows, rows 0 to 3
+void writeemptytable();     // the frame of a table with no rows, rows 0 to 3
+void writenotice(int row);  // "This table may be incomplete"

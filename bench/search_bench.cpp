@@ -1,5 +1,6 @@
-// Cost of the plain walk: nanoseconds per step against the floor of one
-// extended division and compare, time to first rows, and table start-up.
+// Cost of the plain walk (the fast search has its own benchmarks beside it):
+// nanoseconds per step against the floor of one extended division and
+// compare, time to first rows, and table start-up.
 #include <benchmark/benchmark.h>
 
 #include "search/fractionsearch.h"
@@ -54,14 +55,14 @@ void BM_StepFloor(benchmark::State &state) {
 void BM_First25RowsSet1(benchmark::State &state) {
     for (auto _ : state) {
         startsearch(3.14159, 1, 0);
-        while (search.fractionlist.size() < 25 && !search.flag) getfraction();
+        while (search.fractionlist.size() < 25 && !search.flag) walkstep();
     }
 }
 
 void BM_WholeSearchSet2(benchmark::State &state) {
     for (auto _ : state) {
         startsearch(3.14159, 2, 0);
-        while (!search.flag) getfraction();
+        while (!search.flag) walkstep();
     }
 }
 
