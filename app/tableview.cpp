@@ -1,5 +1,6 @@
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "fractions.h"
@@ -17,7 +18,6 @@ constexpr int divisions[4] = {0, 35, 55, 75};
 constexpr int fractioncolumn = 1;
 constexpr int numbercolumn = 36;
 constexpr int errorcolumn = 56;
-constexpr std::size_t fieldlength = 19;
 
 // A line of the box: its four division characters, filled between them.
 line boxline(const char (&corners)[5], char fill) {
@@ -65,8 +65,8 @@ void writeentry(int r, std::size_t entry) {
 
 // Label of a code truncated toward zero, or nothing outside the table; the
 // range test comes first so that no out-of-range double is converted.
-const char *label(double code, int first, const char *const *labels, int count) {
-    if (!(code > first - 1 && code < first + count)) return "";
+const char *label(double code, int first, const char *const *labels, std::size_t count) {
+    if (!(code > first - 1 && code < first + static_cast<double>(count))) return "";
     return labels[static_cast<int>(code) - first];
 }
 
@@ -86,11 +86,11 @@ void blankscreen() {
 
 void writestatusline(int row) {
     std::string text = "Original number: ";
-    text.append(output, strnlen(output, fieldlength));
+    text.append(output, strnlen(output, fieldwidth));
     text += ", ";
-    text += label(search.numtype, 1, setlabels, 6);
+    text += label(search.numtype, 1, setlabels, std::size(setlabels));
     text += ", ";
-    text += label(search.errortype, 0, measurelabels, 2);
+    text += label(search.errortype, 0, measurelabels, std::size(measurelabels));
     text += " error";
     writetext(row, 0, text.data(), text.size());
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "search/fractionsearch.h"
+#include "searchfixture.h"
 
 namespace {
 
@@ -43,13 +44,6 @@ constexpr std::size_t mostrows = 1000000;
 
 enum class walker { fast, plain };
 
-void startsearch(const benchtarget &t) {
-    search = searchstate{};
-    search.target = t.target;
-    search.numtype = t.numtype;
-    search.errortype = t.errortype;
-}
-
 // Runs the search on until it holds `rows` rows or ends; false when the
 // plain walk has used up its steps first, or the table its rows.
 bool fill(walker w, std::size_t rows) {
@@ -71,7 +65,7 @@ bool fill(walker w, std::size_t rows) {
 void run(benchmark::State &state, const benchtarget &t, walker w, std::size_t from,
          std::size_t to) {
     for (auto _ : state) {
-        startsearch(t);
+        startsearch(t.target, t.numtype, t.errortype);
         fill(walker::fast, from);
         if (search.fractionlist.size() < from || (from > 0 && search.flag)) {
             state.SkipWithError("the table ends before this page");

@@ -5,15 +5,9 @@
 
 #include "search/fractionsearch.h"
 #include "search/numbersets.h"
+#include "searchfixture.h"
 
 namespace {
-
-void startsearch(double target, double numtype, double errortype) {
-    search = searchstate{};
-    search.target = target;
-    search.numtype = numtype;
-    search.errortype = errortype;
-}
 
 // Steps past the first rows, where nearly every step records nothing; a
 // search that ends (an exact hit, or a smooth set exhausted) starts again.

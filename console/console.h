@@ -42,6 +42,12 @@ struct keyrepeatstate {
 };
 extern keyrepeatstate keyrepeat;
 
+// A console's block write, for back ends that keep the screen themselves:
+// copies the region of the block into an 80x30 image, clipped to it, and
+// writes the clipped region back.
+void writeregion(platform::cell *image, const platform::cell *grid, platform::coord blocksize,
+                 platform::coord blockorigin, platform::rect *region);
+
 // Code page, sizes, palette and default attribute; starts the frame clock.
 void initscreen();
 // Hands rows 0 to 29 of the grid to the console in one transfer.

@@ -59,20 +59,8 @@ void setcursorinfo(std::uint32_t, bool visible) { memory.cursorvisible = visible
 
 void setcursorposition(coord at) { memory.cursormoves.push_back(at); }
 
-// Writes the region of the block into the 80x30 console, clipped to it, and
-// reports the clipped region back as a console does.
 void writeblock(const cell *grid, coord blocksize, coord blockorigin, rect *region) {
-    const int right = std::min<int>(region->right, screenwidth - 1);
-    const int bottom = std::min<int>(region->bottom, screenheight - 1);
-    for (int y = region->top; y <= bottom; ++y)
-        for (int x = region->left; x <= right; ++x) {
-            const int sourcerow = blockorigin.y + y - region->top;
-            const int sourcecolumn = blockorigin.x + x - region->left;
-            if (sourcerow < blocksize.y && sourcecolumn < blocksize.x)
-                memory.shown[y * screenwidth + x] = grid[sourcerow * blocksize.x + sourcecolumn];
-        }
-    region->right = static_cast<std::int16_t>(right);
-    region->bottom = static_cast<std::int16_t>(bottom);
+    writeregion(memory.shown.data(), grid, blocksize, blockorigin, region);
     memory.snapshots.push_back(memory.shown);
 }
 

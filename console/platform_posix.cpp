@@ -51,8 +51,7 @@ struct terminal {
     std::string pending;  // key bytes of a sequence not yet complete
     std::string frame;
     bool pressed[keyslots]{};
-    bool reported[keyslots]{};
-    std::uint64_t lastreport[keyslots]{};
+    std::uint64_t lastreport[keyslots]{};  // 0, far outside the window, until a first report
 };
 terminal term;
 
@@ -209,10 +208,7 @@ int slotof(int virtualkey) {
 
 void keyevent(int slot, int eventtype) {
     term.pressed[slot] = eventtype != releaseevent;
-    if (eventtype != releaseevent) {
-        term.reported[slot] = true;
-        term.lastreport[slot] = platform::counternow();
-    }
+    if (eventtype != releaseevent) term.lastreport[slot] = platform::counternow();
 }
 
 // One control sequence from the terminal: an arrow key (with the kitty
@@ -352,15 +348,7 @@ void setcursorposition(coord at) {
 
 void writeblock(const cell *grid, coord blocksize, coord blockorigin, rect *region) {
     checksignals();
-    region->right = std::min<std::int16_t>(region->right, screenwidth - 1);
-    region->bottom = std::min<std::int16_t>(region->bottom, screenheight - 1);
-    for (int y = region->top; y <= region->bottom; ++y)
-        for (int x = region->left; x <= region->right; ++x) {
-            const int row = blockorigin.y + y - region->top;
-            const int column = blockorigin.x + x - region->left;
-            if (row < blocksize.y && column < blocksize.x)
-                term.shown[y * screenwidth + x] = grid[row * blocksize.x + column];
-        }
+    writeregion(term.shown, grid, blocksize, blockorigin, region);
     render();
 }
 
@@ -381,7 +369,7 @@ bool keyheld(int virtualkey) {
     const int slot = slotof(virtualkey);
     if (slot < 0) return false;
     if (term.kitty) return term.pressed[slot];
-    return term.reported[slot] && counternow() - term.lastreport[slot] <= repeatwindow;
+    return counternow() - term.lastreport[slot] <= repeatwindow;
 }
 
 void waituntil(std::uint64_t deadline) {

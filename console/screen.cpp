@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include <algorithm>
+
 consolestate console;
 
 namespace {
@@ -33,6 +35,19 @@ void initscreen() {
     platform::setbufferrecord(testscreensize, textattribute, window, palette);
     pacing.tempcounter = platform::counternow();
     pacing.timecounter = pacing.tempcounter;
+}
+
+void writeregion(platform::cell *image, const platform::cell *grid, platform::coord blocksize,
+                 platform::coord blockorigin, platform::rect *region) {
+    region->right = std::min<std::int16_t>(region->right, screenwidth - 1);
+    region->bottom = std::min<std::int16_t>(region->bottom, screenheight - 1);
+    for (int y = region->top; y <= region->bottom; ++y)
+        for (int x = region->left; x <= region->right; ++x) {
+            const int row = blockorigin.y + y - region->top;
+            const int column = blockorigin.x + x - region->left;
+            if (row < blocksize.y && column < blocksize.x)
+                image[y * screenwidth + x] = grid[row * blocksize.x + column];
+        }
 }
 
 void flushscreen() {

@@ -32,8 +32,6 @@ namespace {
 
 using wide = unsigned __int128;
 
-constexpr auto setend = static_cast<std::uint64_t>(setlimit);
-
 // Magnitudes of numerator and denominator.
 struct fraction {
     std::uint64_t p, q;
@@ -94,8 +92,8 @@ fraction plus(fraction a, std::uint64_t k, fraction b) { return {a.p + k * b.p, 
 // How often b can be added to a with both parts staying within the set.
 std::uint64_t room(fraction a, fraction b) {
     std::uint64_t k = UINT64_MAX;
-    if (b.p != 0) k = std::min(k, (setend - a.p) / b.p);
-    if (b.q != 0) k = std::min(k, (setend - a.q) / b.q);
+    if (b.p != 0) k = std::min(k, (setlimitinteger - a.p) / b.p);
+    if (b.q != 0) k = std::min(k, (setlimitinteger - a.q) / b.q);
     return k;
 }
 
@@ -187,8 +185,8 @@ void jumptoend(searchstate &s) {
                                     : fractionerror(sign, INFINITY, s.target, s.errortype);
     if (s.lasterror > e) return;
     // Steps still to take by each part up to 2^53, plus one to its infinity.
-    const std::uint64_t ntogo = std::isinf(n) ? 0 : setend - static_cast<std::uint64_t>(n);
-    const std::uint64_t dtogo = std::isinf(d) ? 0 : setend - static_cast<std::uint64_t>(d);
+    const std::uint64_t ntogo = std::isinf(n) ? 0 : setlimitinteger - static_cast<std::uint64_t>(n);
+    const std::uint64_t dtogo = std::isinf(d) ? 0 : setlimitinteger - static_cast<std::uint64_t>(d);
     if (numeratorfirst) {
         s.steps += ntogo + (std::isinf(n) ? 0 : 1) + dtogo;
         s.number1 = sign * INFINITY;

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "text/decimalfield.h"
+
 // Fixed-width code-page-437 texts of one result row, without terminators.
 using fractiontext = std::array<char, 34>;
-using fieldtext = std::array<char, 19>;
+using fieldtext = std::array<char, fieldwidth>;
 
 // The whole state of the one search of a run, with its result lists; a
 // struct so that tests and benchmarks can start a fresh search.

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr auto smoothlimit = static_cast<std::uint64_t>(setlimit);
-
 constexpr std::uint64_t primes[] = {2, 3, 5, 7, 11, 13};
 
 }  // namespace
@@ -26,7 +24,7 @@ std::vector<double> generatesmooth(std::uint64_t largestprime) {
         std::uint64_t lowest = UINT64_MAX;
         for (std::size_t k = 0; k < count; ++k)
             lowest = std::min(lowest, members[next[k]] * primes[k]);
-        if (lowest > smoothlimit) break;
+        if (lowest > setlimitinteger) break;
         members.push_back(lowest);
         for (std::size_t k = 0; k < count; ++k)
             if (members[next[k]] * primes[k] == lowest) ++next[k];

@@ -4,6 +4,7 @@
 
 // Largest member of every set that is still exact as a double.
 constexpr double setlimit = 9007199254740992.0;  // 2^53
+constexpr auto setlimitinteger = static_cast<std::uint64_t>(setlimit);
 
 // The p-smooth tables: slot 0 holds 0.0, slots 1 to N the p-smooth integers
 // from 1 to 2^53 in ascending order, slot N + 1 holds 0.0 again.

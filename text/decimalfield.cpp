@@ -6,12 +6,11 @@
 
 #include "text/extended.h"
 
-char output[20];
+char output[fieldwidth + 1];
 std::vector<char> digitlist;
 
 namespace {
 
-constexpr int fieldwidth = 19;
 constexpr int integerdigits = 18;
 constexpr int fractiondigits = 16;
 constexpr int workdigits = integerdigits + fractiondigits;

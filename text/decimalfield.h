@@ -1,8 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
+// Characters of a decimal field: the longest text, and every fixed word.
+constexpr std::size_t fieldwidth = 19;
+
 // The 19-character decimal field; position 19 is never written and stays 0.
-extern char output[20];
+extern char output[fieldwidth + 1];
 // Scratch list for building the digits; emptied by every call, storage reused.
 extern std::vector<char> digitlist;
 

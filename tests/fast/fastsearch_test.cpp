@@ -14,11 +14,11 @@
 
 #include "search/fractionsearch.h"
 #include "search/measure.h"
+#include "search/numbersets.h"
 #include "searchfixture.h"
 
 namespace {
 
-constexpr double two53 = 9007199254740992.0;
 constexpr std::uint64_t defaultbudget = 20000;
 
 // Steps the plain walk takes beside each search; ctest sets a smaller budget
@@ -104,7 +104,7 @@ testing::AssertionResult agree(searchstate fast, searchstate plain, std::uint64_
 std::vector<double> hardtargets() {
     std::vector<double> targets = {
         0.75, 1.0 / 3, 2.0 / 3, 0.1, 0.3, 0.5, 1.5, 2.5, 3.14159, 22.0 / 7, 355.0 / 113, 1, 2, 3,
-        7, 10, 1000, 65536, 1e6 + 1, 9007199254740991.0, two53, 1e18,
+        7, 10, 1000, 65536, 1e6 + 1, 9007199254740991.0, setlimit, 1e18,
         std::nextafter(1e18, 0.0), 1e300, std::numeric_limits<double>::max(),
         std::nextafter(1.0, 2.0), std::nextafter(1.0, 0.0), std::nextafter(0.5, 1.0),
         std::nextafter(0.5, 0.0), std::numeric_limits<double>::min(),
@@ -174,7 +174,7 @@ TEST(FastSearch, SmoothSetsAgreeToTheirEnd) {
 // right after (n - 1)/d was.
 testing::AssertionResult onthewalk(const searchstate &s) {
     const double n = std::fabs(s.number1), d = s.number2;
-    if (!(n <= two53 && d <= two53) || n + d < 2) return testing::AssertionSuccess();
+    if (!(n <= setlimit && d <= setlimit) || n + d < 2) return testing::AssertionSuccess();
     const std::uint64_t walked = static_cast<std::uint64_t>(n) + static_cast<std::uint64_t>(d);
     const long double magnitude = std::fabs(static_cast<long double>(s.target));
     auto below = [&](double a, double b) { return std::fabs(extendedquotient(a, b)) < magnitude; };
@@ -217,9 +217,9 @@ TEST(FastSearch, EndOfTheSetOfAllIntegers) {
     const char negativerow[] = "-\xEC/\xEC";
     const endcase cases[] = {
         {1e-300, 0, 0, 0, infinityrow},    {-1e-300, 0, 0, 0, negativerow},
-        {1e18, 0, two53 - 3, 1, infinityrow}, {-1e18, 0, -(two53 - 3), 1, negativerow},
-        {1e18, 1, two53 - 3, 1, nullptr},  {-1e18, 1, -(two53 - 3), 1, nullptr},
-        {1e-300, 1, 1, two53 - 3, nullptr}, {-1e-300, 1, -1, two53 - 3, nullptr},
+        {1e18, 0, setlimit - 3, 1, infinityrow}, {-1e18, 0, -(setlimit - 3), 1, negativerow},
+        {1e18, 1, setlimit - 3, 1, nullptr},  {-1e18, 1, -(setlimit - 3), 1, nullptr},
+        {1e-300, 1, 1, setlimit - 3, nullptr}, {-1e-300, 1, -1, setlimit - 3, nullptr},
     };
     for (const endcase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.target << " measure " << c.errortype);

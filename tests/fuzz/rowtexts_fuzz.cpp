@@ -7,12 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "search/numbersets.h"
 #include "search/resultrows.h"
 #include "text/decimalfield.h"
 
 namespace {
-
-constexpr std::size_t fieldwidth = 19;
 
 const char *const fixedwords[] = {"Infinity           ", "-Infinity          ",
                                   "Error              ", "+                  "};
@@ -106,7 +105,7 @@ double take(const std::uint8_t *&data, std::size_t &size) {
 double aswalknumber(double x) {
     if (std::isnan(x)) return INFINITY;
     if (std::isinf(x)) return x;
-    return std::trunc(std::fmod(x, 9007199254740993.0));
+    return std::trunc(std::fmod(x, setlimit));
 }
 
 }  // namespace
