@@ -1,6 +1,7 @@
 #include "fastsearch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -8,6 +9,7 @@
 #include "fractionsearch.h"
 #include "measure.h"
 #include "numbersets.h"
+#include "smoothratios.h"
 
 // Why a jump lands exactly where the walk records next.
 //
@@ -206,8 +208,9 @@ void jumptoend(searchstate &s) {
 // advance. The band is at least 2^-58 of |target| wide on either side, so
 // that outside it the walk's extended compare with |target| agrees with
 // the exact one; and its bounds are widened by 2^-50 so that two double
-// products decide both, without the extended division. The first fraction
-// that may lie inside is left to the plain step.
+// products decide both, without the extended division. A fraction within
+// the band is measured as the step measures it, and only the first one
+// that records is left to the plain step.
 struct band {
     double target = NAN;
     bool logarithmic = false;
@@ -233,20 +236,166 @@ void setband(band &b, double target, bool logarithmic, double lasterror) {
          static_cast<double>(std::min(high, largest))};
 }
 
-void takesmoothsteps(searchstate &s) {
-    const bool logarithmic = islogarithmic(s.errortype);
-    band &b = smoothband;
-    if (!(b.target == s.target && b.logarithmic == logarithmic && b.lasterror == s.lasterror))
-        setband(b, s.target, logarithmic, s.lasterror);
+// Whether the step would record n/d now.
+bool isinside(const searchstate &s, double n, double d) {
+    return s.lasterror > fractionerror(s.target < 0 ? -n : n, d, s.target, s.errortype);
+}
+
+bool isinside(const searchstate &s, std::uint64_t p, std::uint64_t q) {
+    return isinside(s, static_cast<double>(p), static_cast<double>(q));
+}
+
+void takesmoothsteps(searchstate &s, const band &b) {
     while (!s.flag) {
         const double n = std::fabs(s.number1), d = s.number2;
         if (n == 0.0 || d == 0.0) return;
-        const bool below = n < d * b.low;
-        if (!below && !(n > d * b.high)) return;
+        bool below = n < d * b.low;
+        if (!below && !(n > d * b.high)) {
+            if (isinside(s, n, d)) return;
+            below = quotientbelow(n, d, s.target);
+        }
         ++s.steps;
         if (below) advancenumerator();
         else advancedenominator();
     }
+}
+
+// Once the band is narrow the next row of a smooth set is found without
+// walking, by the argument above on the table's slots: a fraction inside that
+// the walk passes over has a neighbour one slot nearer |target|, inside too
+// and earlier, so the next row is the fraction inside whose two slots add up
+// to least, and it lies ahead. It is in lowest terms (a common factor divided
+// out keeps both parts in the set and lowers both slots), and fractions in
+// lowest terms within a narrow band are few.
+// A window of 2^-12 in log2 near 1 holds about 1500 such fractions of
+// 13-smooth parts, the most crowded case; wider bands are walked.
+constexpr double widestwindow = 0x1p-12;
+constexpr double log2margin = 1e-9;  // far above the error of the logs
+constexpr std::size_t mostinside = 4096;
+
+// Every fraction inside for `lasterror`, so a superset for any smaller one.
+struct insidefractions {
+    double target = NAN, numtype = 0;
+    bool logarithmic = false;
+    double lasterror = NAN;
+    bool complete = false;  // false: too many to keep for this lasterror
+    std::size_t count = 0;
+    std::array<fraction, mostinside> entries;
+};
+
+insidefractions inside;
+
+std::uint32_t slotof(const std::vector<double> &table, std::uint64_t value) {
+    const auto at = std::lower_bound(table.begin() + 1, table.end() - 1, static_cast<double>(value));
+    return static_cast<std::uint32_t>(at - table.begin());
+}
+
+void collectinside(const searchstate &s, const band &b) {
+    insidefractions &f = inside;
+    f.target = s.target;
+    f.numtype = s.numtype;
+    f.logarithmic = islogarithmic(s.errortype);
+    f.lasterror = s.lasterror;
+    f.complete = false;
+    f.count = 0;
+    const double low = b.low > 0 ? std::log2(b.low) - log2margin : -INFINITY;
+    const double high = std::log2(b.high) + log2margin;
+    if (std::fmin(high, 53) - std::fmax(low, -53) > widestwindow) return;
+    f.complete = forsmoothfractions(*smoothratiosof(s.numtype), low, high,
+                                    [&](std::uint64_t p, std::uint64_t q) {
+                                        if (!isinside(s, p, q)) return true;
+                                        if (f.count == mostinside) return false;
+                                        f.entries[f.count++] = {p, q};
+                                        return true;
+                                    });
+}
+
+void narrowinside(const searchstate &s) {
+    insidefractions &f = inside;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < f.count; ++k)
+        if (isinside(s, f.entries[k].p, f.entries[k].q)) f.entries[kept++] = f.entries[k];
+    f.count = kept;
+    f.lasterror = s.lasterror;
+}
+
+// Past the start the walk has taken one step per slot of either part.
+std::uint32_t slotsum(const searchstate &s) {
+    return static_cast<std::uint32_t>(s.counter2 - 1) + static_cast<std::uint32_t>(s.counter3 - 1);
+}
+
+// Moves the walk on to slots i and j of its path, counting the steps.
+void moveto(searchstate &s, const std::vector<double> &table, std::uint32_t i, std::uint32_t j) {
+    s.steps += i + j - slotsum(s);
+    s.number1 = s.target < 0 ? -table[i] : table[i];
+    s.number2 = table[j];
+    s.counter2 = static_cast<std::int32_t>(i + 1);
+    s.counter3 = static_cast<std::int32_t>(j + 1);
+}
+
+// Nothing in the set records any more: the walk runs to the end of a table.
+// Above 1 the numerator runs out, in the first column whose quotient with
+// 2^53 is below |target| (or the current one, if later); at or below 1 the
+// denominator does, in the first row whose quotient over 2^53 is not. The
+// state is left on 2^53 in that column or row; the plain steps take the
+// table's trailing 0.0 and end the search.
+void jumpsmoothend(searchstate &s, const std::vector<double> &table) {
+    const std::uint32_t last = static_cast<std::uint32_t>(table.size() - 2);
+    const auto i0 = static_cast<std::uint32_t>(s.counter2 - 1);
+    const auto j0 = static_cast<std::uint32_t>(s.counter3 - 1);
+    const auto first = table.begin() + 1, end = table.begin() + last + 1;
+    std::uint32_t i = last, j = last;
+    if (std::fabs(s.target) > 1.0) {
+        const auto column = std::partition_point(
+            first, end, [&](double d) { return !quotientbelow(setlimit, d, s.target); });
+        j = std::max(j0, static_cast<std::uint32_t>(column - table.begin()));
+    } else {
+        const auto row = std::partition_point(
+            first, end, [&](double n) { return quotientbelow(n, setlimit, s.target); });
+        i = std::max(i0, static_cast<std::uint32_t>(row - table.begin()));
+    }
+    moveto(s, table, i, j);
+}
+
+// Jumps to the next row, or to the end of the table; false where that is not
+// proven (the band too wide, or too crowded) and the steps must be taken.
+bool jumpsmooth(searchstate &s, const std::vector<double> &table, const band &b) {
+    insidefractions &f = inside;
+    const bool same = f.target == s.target && f.numtype == s.numtype &&
+                      f.logarithmic == islogarithmic(s.errortype);
+    if (same && s.lasterror == f.lasterror && !f.complete) return false;
+    if (same && f.complete && s.lasterror <= f.lasterror) narrowinside(s);
+    else collectinside(s, b);
+    if (!f.complete) return false;
+    if (f.count == 0) {
+        jumpsmoothend(s, table);
+        return true;
+    }
+    // Slots grow with the parts: the fraction of least denominator comes
+    // before every other one with a numerator as large, so only it and those
+    // with smaller numerators can come first.
+    const fraction *least = &f.entries[0];
+    for (std::size_t k = 1; k < f.count; ++k)
+        if (f.entries[k].q < least->q) least = &f.entries[k];
+    std::uint32_t i = slotof(table, least->p), j = slotof(table, least->q);
+    for (std::size_t k = 0; k < f.count; ++k) {
+        if (f.entries[k].p >= least->p) continue;
+        const std::uint32_t ik = slotof(table, f.entries[k].p), jk = slotof(table, f.entries[k].q);
+        if (ik + jk < i + j) i = ik, j = jk;
+    }
+    // Behind the current fraction would mean a state the walk never had.
+    if (i + j < slotsum(s)) return false;
+    moveto(s, table, i, j);
+    return true;
+}
+
+void skipsmoothsteps(searchstate &s, const std::vector<double> &table) {
+    const bool logarithmic = islogarithmic(s.errortype);
+    band &b = smoothband;
+    if (!(b.target == s.target && b.logarithmic == logarithmic && b.lasterror == s.lasterror))
+        setband(b, s.target, logarithmic, s.lasterror);
+    if (s.number1 != 0.0 && s.number2 != 0.0 && jumpsmooth(s, table, b)) return;
+    takesmoothsteps(s, b);
 }
 
 }  // namespace
@@ -254,9 +403,9 @@ void takesmoothsteps(searchstate &s) {
 void skipsilentsteps() {
     searchstate &s = search;
     if (s.flag || !std::isfinite(s.target) || s.target == 0.0) return;
-    if (smoothtable(s.numtype) != nullptr) {
+    if (const std::vector<double> *table = smoothtable(s.numtype)) {
         // Past the start (both parts 0) and before any record every step may record.
-        if (std::isfinite(s.lasterror)) takesmoothsteps(s);
+        if (std::isfinite(s.lasterror)) skipsmoothsteps(s, *table);
         return;
     }
     // A finite lasterror puts the start behind: the fractions with a part 0

@@ -44,8 +44,7 @@ void walkstep() {
     }
     if (s.number1 == 0.0 && s.number2 == 0.0) {
         startwalk(s);
-    } else if (std::fabs(extendedquotient(s.number1, s.number2)) <
-               std::fabs(static_cast<long double>(s.target))) {
+    } else if (quotientbelow(s.number1, s.number2, s.target)) {
         advancenumerator();
     } else {
         advancedenominator();

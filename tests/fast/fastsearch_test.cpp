@@ -168,6 +168,38 @@ TEST(FastSearch, SmoothSetsAgreeToTheirEnd) {
     }
 }
 
+// Seeded targets for whole smooth searches: magnitudes from 1e-6 to 1e6,
+// and ratios of small smooth numbers a few units off, which end in exact
+// hits or pass over equal errors. Each search runs twice: the second one
+// starts fresh while the first one's findings are still kept.
+TEST(FastSearch, SeededSmoothSearchesAgreeToTheirEnd) {
+    std::mt19937_64 random(20261216);
+    auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
+    const double smooth[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 27, 49, 125};
+    std::vector<double> targets;
+    for (int i = 0; i < 40; ++i) {
+        const double magnitude = std::pow(10.0, 12.0 * unit() - 6.0);
+        targets.push_back(random() & 1 ? -magnitude : magnitude);
+    }
+    for (int i = 0; i < 20; ++i) {
+        double x = smooth[random() % std::size(smooth)] / smooth[random() % std::size(smooth)];
+        const double towards = random() & 1 ? 0.0 : 1e9;
+        for (std::uint64_t k = random() % 3; k > 0; --k) x = std::nextafter(x, towards);
+        targets.push_back(x);
+    }
+    const std::uint64_t until = walkbudget() * 50;
+    for (double target : targets) {
+        for (double numtype : {2, 3, 4, 5, 6}) {
+            for (double errortype : {0, 1}) {
+                const searchstate fresh = freshsearch(target, numtype, errortype);
+                for (int run = 0; run < 2; ++run)
+                    EXPECT_TRUE(agree(fresh, fresh, until))
+                        << target << " set " << numtype << " measure " << errortype;
+            }
+        }
+    }
+}
+
 // The state the walk has at its steps count: past the start the walk has
 // taken |number1| + number2 steps and stands on its path, next to the
 // target: n/d below it right after n/(d - 1) was not, or n/d not below it

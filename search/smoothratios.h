@@ -1,0 +1,115 @@
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "numbersets.h"
+
+// A fraction in lowest terms whose parts are products of primes up to 13,
+// each at most 2^53, with log2 of its value (good to about 1e-13).
+struct smoothratio {
+    double log2value;
+    std::uint64_t numerator, denominator;
+};
+
+// A ratio over the primes 2, 3 and 5, by its exponents: positive ones in
+// the numerator, negative ones in the denominator.
+struct ratioslot {
+    double log2value;
+    std::int8_t exponent[3];
+};
+
+// The parts of a slot's ratio.
+smoothratio partsof(const ratioslot &slot);
+
+// Every fraction of two members of a smooth set, put in lowest terms, is
+// the product of one ratio over the primes 2, 3 (and 5) and one over the
+// set's larger primes. The first kind is bucketed by log2, so that for each
+// ratio of the second kind the partners making a value in a narrow window
+// lie in one or two buckets. A bucket is a cell of `width` slots (the unused
+// ones at +inf), one stretch of memory read without a data-dependent branch.
+// A bitmap of finer buckets, small enough to stay in cache, rules out most
+// windows before their cell is read.
+struct ratiobuckets {
+    static constexpr double log2span = 106;  // the log2 values lie in [-53, 53]
+    static constexpr std::size_t finebuckets = std::size_t{1} << 21;
+
+    static constexpr double finescale = finebuckets / log2span;
+
+    std::size_t buckets = 0, width = 0;
+    double scale = 0;                     // buckets per unit of log2
+    std::vector<ratioslot> cells;         // buckets x width
+    std::vector<std::uint64_t> occupied;  // one bit per fine bucket
+
+    static std::size_t bucketof(double log2value, double scale, std::size_t count) {
+        const double x = (log2value + log2span / 2) * scale;
+        if (!(x > 0)) return 0;
+        return x < static_cast<double>(count - 1) ? static_cast<std::size_t>(x) : count - 1;
+    }
+    std::size_t cellof(double log2value) const { return bucketof(log2value, scale, buckets); }
+    std::size_t fineof(double log2value) const {
+        return bucketof(log2value, finescale, finebuckets);
+    }
+    bool mayhold(double from, double to) const {
+        for (std::size_t f = fineof(from), last = fineof(to); f <= last; ++f)
+            if ((occupied[f / 64] >> (f % 64)) & 1) return true;
+        return false;
+    }
+};
+
+struct smoothratios {
+    const ratiobuckets *small;
+    std::vector<smoothratio> large;  // just 1/1 when the set has no larger prime
+};
+
+// The ratios of the smooth set with this code (2 to 6); nullptr for any other.
+const smoothratios *smoothratiosof(double numtype);
+
+// Calls visit(numerator, denominator) for every fraction in lowest terms
+// whose parts are members of the set and whose log2 value lies in [low,
+// high]; values within about 1e-13 outside may be visited too. Stops and
+// returns false as soon as visit does.
+template <typename Visit>
+bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&visit) {
+    const ratiobuckets &b = *r.small;
+    // The cells to read are far apart in memory: they are fetched in batches,
+    // all of a batch at once, before any of them is read.
+    struct window {
+        const smoothratio *large;
+        double from, to;
+    };
+    constexpr std::size_t batch = 16;
+    window pending[batch];
+    std::size_t count = 0;
+    auto readcells = [&]() {
+        for (std::size_t n = 0; n < count; ++n) {
+            const window &w = pending[n];
+            const std::size_t last = b.cellof(w.to);
+            for (std::size_t cell = b.cellof(w.from); cell <= last; ++cell) {
+                const ratioslot *slots = &b.cells[cell * b.width];
+                for (std::size_t k = 0; k < b.width; ++k) {
+                    if (!(slots[k].log2value >= w.from && slots[k].log2value <= w.to)) continue;
+                    const smoothratio s = partsof(slots[k]);
+                    // Parts of at most 2^53 each: their products fit in 106 bits.
+                    const auto p = static_cast<unsigned __int128>(s.numerator) * w.large->numerator;
+                    const auto q = static_cast<unsigned __int128>(s.denominator) * w.large->denominator;
+                    if (p > setlimitinteger || q > setlimitinteger) continue;
+                    if (!visit(static_cast<std::uint64_t>(p), static_cast<std::uint64_t>(q)))
+                        return false;
+                }
+            }
+        }
+        count = 0;
+        return true;
+    };
+    for (const smoothratio &l : r.large) {
+        const double from = low - l.log2value, to = high - l.log2value;
+        if (to < -54 || from > 54 || !b.mayhold(from, to)) continue;
+        const ratioslot *cell = &b.cells[b.cellof(from) * b.width];
+        __builtin_prefetch(cell);
+        __builtin_prefetch(cell + b.width - 1);
+        pending[count++] = {&l, from, to};
+        if (count == batch && !readcells()) return false;
+    }
+    return readcells();
+}
