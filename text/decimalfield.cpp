@@ -19,58 +19,82 @@ constexpr double showlimit = 1e18;
 
 void copyword(const char *word) { std::memcpy(output, word, fieldwidth); }
 
-void writedigits(std::uint64_t value, int first, int last) {
+// The digits are built in a local buffer, with room for the sign in front,
+// and handed to digitlist once: the same list as built in place, without
+// shifting it at every insert and removal.
+struct digitbuffer {
+    char text[1 + workdigits + 1];
+    int first = 1, length = 0;  // the list is text[first .. first + length)
+
+    char *list() { return text + first; }
+};
+
+void writedigits(char *digits, std::uint64_t value, int first, int last) {
     for (int pos = last; pos >= first; --pos) {
-        digitlist[pos] = static_cast<char>('0' + value % 10);
+        digits[pos] = static_cast<char>('0' + value % 10);
         value /= 10;
     }
 }
 
 // Cuts the list to 16 significant digits and rounds the last one (an exact
-// half goes down); returns nothing, the list is left ready for clean-up.
-void roundtosignificant(int p) {
+// half goes down); the list is left ready for clean-up.
+void roundtosignificant(digitbuffer &b, int p) {
+    char *digits = b.list();
     int n = workdigits;
-    long double acc = digitlist[n - 1] - '0';
+    long double acc = digits[n - 1] - '0';
     while (n >= p + significantdigits + 1) {
         acc = acc / 10.0L;
-        digitlist.pop_back();
         --n;
-        acc = acc + static_cast<long double>(digitlist[n - 1] - '0');
+        acc = acc + static_cast<long double>(digits[n - 1] - '0');
     }
+    b.length = n;
     const double r = static_cast<double>(acc - 0.5L);
-    digitlist[n - 1] = static_cast<char>('0' + static_cast<int>(std::ceil(r)));
+    digits[n - 1] = static_cast<char>('0' + static_cast<int>(std::ceil(r)));
 }
 
 // Drops trailing zeros and resolves carries (':' is the digit after '9').
-void trimtrailing() {
-    while (!digitlist.empty() && (digitlist.back() == '0' || digitlist.back() == ':')) {
-        if (digitlist.back() == ':') digitlist[digitlist.size() - 2] += 1;
-        digitlist.pop_back();
+void trimtrailing(digitbuffer &b) {
+    char *digits = b.list();
+    while (b.length > 0 && (digits[b.length - 1] == '0' || digits[b.length - 1] == ':')) {
+        if (digits[b.length - 1] == ':') digits[b.length - 2] += 1;
+        --b.length;
     }
 }
 
 void builddigits(double x) {
-    digitlist.assign(workdigits, '0');
+    digitbuffer b;
+    char *digits = b.list();
+    std::memset(digits, '0', workdigits);
     const double a = std::fabs(x);
-    const double f = std::fmod(a, 1.0);
+    const double whole = std::floor(a);
+    const double f = a - whole;  // the exact fractional part, as fmod(a, 1) gives it
     long double t = static_cast<long double>(f) * 1e16L;
     t = t + 0.5L;
-    const auto fraction = static_cast<std::uint64_t>(t);
-    const auto integer = static_cast<std::uint64_t>(std::floor(a));
-    writedigits(integer, 0, integerdigits - 1);
-    writedigits(fraction, integerdigits, workdigits - 1);
+    writedigits(digits, static_cast<std::uint64_t>(whole), 0, integerdigits - 1);
+    writedigits(digits, static_cast<std::uint64_t>(t), integerdigits, workdigits - 1);
 
     int p = 0;
-    while (p < workdigits && digitlist[p] == '0') ++p;
-    roundtosignificant(p);
-    trimtrailing();
+    while (p < workdigits && digits[p] == '0') ++p;
+    roundtosignificant(b, p);
+    trimtrailing(b);
 
-    while (digitlist.size() < integerdigits) digitlist.push_back('0');
-    if (digitlist.size() > integerdigits) digitlist.insert(digitlist.begin() + integerdigits, '.');
-    for (int i = 0; i < integerdigits - 1 && digitlist.front() == '0'; ++i)
-        digitlist.erase(digitlist.begin());
-    if (x < 0 && !(digitlist.size() == 1 && digitlist[0] == '0'))
-        digitlist.insert(digitlist.begin(), '-');
+    while (b.length < integerdigits) digits[b.length++] = '0';
+    if (b.length > integerdigits) {
+        std::memmove(digits + integerdigits + 1, digits + integerdigits,
+                     static_cast<std::size_t>(b.length - integerdigits));
+        digits[integerdigits] = '.';
+        ++b.length;
+    }
+    for (int i = 0; i < integerdigits - 1 && b.list()[0] == '0'; ++i) {
+        ++b.first;
+        --b.length;
+    }
+    if (x < 0 && !(b.length == 1 && b.list()[0] == '0')) {
+        --b.first;
+        ++b.length;
+        b.list()[0] = '-';
+    }
+    digitlist.assign(b.list(), b.list() + b.length);
 }
 
 }  // namespace
