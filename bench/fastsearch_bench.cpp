@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "search/fractionsearch.h"
 #include "searchfixture.h"
@@ -87,7 +89,61 @@ void run(benchmark::State &state, const benchtarget &t, walker w, std::size_t fr
     }
 }
 
+// Beyond the named targets: the slowest page of any table, over seeded
+// targets from 1e-4 to 1e4 (a third of them between 1 and 4, where the
+// smooth sets are densest), both measures, each table to its end or to its
+// 200th page.
+constexpr int seededcount = 60;
+constexpr std::size_t mostpages = 200;
+
+std::vector<double> seededtargets() {
+    std::mt19937_64 random(20261216);
+    auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
+    std::vector<double> targets;
+    for (int i = 0; i < seededcount; ++i)
+        targets.push_back(i % 3 == 0 ? 1 + 3 * unit() : std::pow(10.0, 8 * unit() - 4));
+    return targets;
+}
+
+void slowestpage(benchmark::State &state, double numtype) {
+    const std::vector<double> targets = seededtargets();
+    for (auto _ : state) {
+        double slowest = 0, slowesttarget = 0, slowestmeasure = 0, slowestpage = 0;
+        for (double target : targets) {
+            for (double errortype : {0, 1}) {
+                startsearch(target, numtype, errortype);
+                std::size_t rows = firstpage;
+                for (std::size_t page = 1; page <= mostpages && !search.flag; ++page) {
+                    const auto start = std::chrono::steady_clock::now();
+                    fill(walker::fast, rows);
+                    const double took =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                            .count();
+                    if (took > slowest) {
+                        slowest = took;
+                        slowesttarget = target;
+                        slowestmeasure = errortype;
+                        slowestpage = static_cast<double>(page);
+                    }
+                    rows += pagestep;
+                }
+            }
+        }
+        state.SetIterationTime(slowest);
+        state.counters["target"] = slowesttarget;
+        state.counters["measure"] = slowestmeasure;
+        state.counters["page"] = slowestpage;
+    }
+}
+
 void registerall() {
+    for (double numtype : {1, 2, 3, 4, 5, 6}) {
+        const std::string name = "fast/seeded/set" + std::to_string(static_cast<int>(numtype)) +
+                                 "/slowestpage";
+        benchmark::RegisterBenchmark(name.c_str(), [numtype](benchmark::State &state) {
+            slowestpage(state, numtype);
+        })->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+    }
     for (const benchtarget &t : targets) {
         for (walker w : {walker::fast, walker::plain}) {
             const std::string prefix =

@@ -267,9 +267,10 @@ void takesmoothsteps(searchstate &s, const band &b) {
 // to least, and it lies ahead. It is in lowest terms (a common factor divided
 // out keeps both parts in the set and lowers both slots), and fractions in
 // lowest terms within a narrow band are few.
-// A window of 2^-12 in log2 near 1 holds about 1500 such fractions of
-// 13-smooth parts, the most crowded case; wider bands are walked.
-constexpr double widestwindow = 0x1p-12;
+// The widest band searched, in log2, for the sets of codes 2 to 6; wider
+// ones are walked. Near 1, where such fractions are densest, each holds up
+// to about a thousand of them.
+constexpr double widestwindows[] = {0x1p-2, 0x1p-3, 0x1p-5, 0x1p-10, 0x1p-13};
 constexpr double log2margin = 1e-9;  // far above the error of the logs
 constexpr std::size_t mostinside = 4096;
 
@@ -300,7 +301,8 @@ void collectinside(const searchstate &s, const band &b) {
     f.count = 0;
     const double low = b.low > 0 ? std::log2(b.low) - log2margin : -INFINITY;
     const double high = std::log2(b.high) + log2margin;
-    if (std::fmin(high, 53) - std::fmax(low, -53) > widestwindow) return;
+    const double widest = widestwindows[static_cast<std::size_t>(s.numtype) - 2];
+    if (std::fmin(high, 53) - std::fmax(low, -53) > widest) return;
     f.complete = forsmoothfractions(*smoothratiosof(s.numtype), low, high,
                                     [&](std::uint64_t p, std::uint64_t q) {
                                         if (!isinside(s, p, q)) return true;

@@ -81,15 +81,17 @@ ratiobuckets bucketed(const std::vector<std::uint64_t> &primes) {
         r.width = std::max<std::size_t>(r.width, ++filled[b]);
     }
     r.cells.assign(r.buckets * r.width, {INFINITY, {0, 0, 0}});
-    r.occupied.assign(ratiobuckets::finebuckets / 64, 0);
+    r.finesizes.assign(ratiobuckets::finebuckets, ratiobuckets::emptybucket);
     std::fill(filled.begin(), filled.end(), 0);
     for (const exponentratio &e : all) {
         const std::size_t b = r.cellof(e.ratio.log2value);
         ratioslot &slot = r.cells[b * r.width + filled[b]++];
         slot.log2value = e.ratio.log2value;
         std::copy(e.exponent, e.exponent + 3, slot.exponent);
-        const std::size_t f = r.fineof(e.ratio.log2value);
-        r.occupied[f / 64] |= std::uint64_t{1} << (f % 64);
+        std::uint8_t &sizes = r.finesizes[r.fineof(e.ratio.log2value)];
+        const int numerator = std::min(sizes >> 4, sizeof4bits(e.ratio.numerator));
+        const int denominator = std::min(sizes & 15, sizeof4bits(e.ratio.denominator));
+        sizes = static_cast<std::uint8_t>(numerator << 4 | denominator);
     }
     return r;
 }

@@ -12,6 +12,13 @@ struct smoothratio {
     std::uint64_t numerator, denominator;
 };
 
+// The size of a part in units of four bits, (bits - 1) / 4: 0 to 13 for
+// parts up to 2^53. Two parts multiply to at most 2^53 only if their bit
+// lengths add up to at most 55, so a partner of a part of size s needs a
+// part of size at most sizelimit(s's part).
+inline int sizeof4bits(std::uint64_t part) { return (63 - __builtin_clzll(part)) / 4; }
+inline int sizelimit(std::uint64_t part) { return (54 - (64 - __builtin_clzll(part))) / 4; }
+
 // A ratio over the primes 2, 3 and 5, by its exponents: positive ones in
 // the numerator, negative ones in the denominator.
 struct ratioslot {
@@ -28,18 +35,22 @@ smoothratio partsof(const ratioslot &slot);
 // ratio of the second kind the partners making a value in a narrow window
 // lie in one or two buckets. A bucket is a cell of `width` slots (the unused
 // ones at +inf), one stretch of memory read without a data-dependent branch.
-// A bitmap of finer buckets, small enough to stay in cache, rules out most
-// windows before their cell is read.
+// Finer buckets, one byte each and small enough to stay in cache, rule out
+// most windows before their cell is read: a byte holds the sizes of the
+// smallest numerator and the smallest denominator in its bucket, and a
+// partner whose parts are all too large for the ratio at hand (their
+// product beyond 2^53) is no partner.
 struct ratiobuckets {
     static constexpr double log2span = 106;  // the log2 values lie in [-53, 53]
-    static constexpr std::size_t finebuckets = std::size_t{1} << 21;
+    static constexpr std::size_t finebuckets = std::size_t{1} << 20;
+    static constexpr std::uint8_t emptybucket = 0xFF;
 
     static constexpr double finescale = finebuckets / log2span;
 
     std::size_t buckets = 0, width = 0;
     double scale = 0;                     // buckets per unit of log2
     std::vector<ratioslot> cells;         // buckets x width
-    std::vector<std::uint64_t> occupied;  // one bit per fine bucket
+    std::vector<std::uint8_t> finesizes;  // per fine bucket: (numerator size << 4) | denominator size
 
     static std::size_t bucketof(double log2value, double scale, std::size_t count) {
         const double x = (log2value + log2span / 2) * scale;
@@ -50,9 +61,12 @@ struct ratiobuckets {
     std::size_t fineof(double log2value) const {
         return bucketof(log2value, finescale, finebuckets);
     }
-    bool mayhold(double from, double to) const {
+    // Whether a fine bucket within [from, to] holds a ratio whose parts may be
+    // small enough to multiply with a numerator and a denominator of these sizes.
+    bool mayhold(double from, double to, int numeratorlimit, int denominatorlimit) const {
         for (std::size_t f = fineof(from), last = fineof(to); f <= last; ++f)
-            if ((occupied[f / 64] >> (f % 64)) & 1) return true;
+            if ((finesizes[f] >> 4) <= numeratorlimit && (finesizes[f] & 15) <= denominatorlimit)
+                return true;
         return false;
     }
 };
@@ -104,7 +118,9 @@ bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&
     };
     for (const smoothratio &l : r.large) {
         const double from = low - l.log2value, to = high - l.log2value;
-        if (to < -54 || from > 54 || !b.mayhold(from, to)) continue;
+        if (to < -54 || from > 54 ||
+            !b.mayhold(from, to, sizelimit(l.numerator), sizelimit(l.denominator)))
+            continue;
         const ratioslot *cell = &b.cells[b.cellof(from) * b.width];
         __builtin_prefetch(cell);
         __builtin_prefetch(cell + b.width - 1);
