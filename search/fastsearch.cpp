@@ -268,8 +268,8 @@ void takesmoothsteps(searchstate &s, const band &b) {
 // out keeps both parts in the set and lowers both slots), and fractions in
 // lowest terms within a narrow band are few.
 // The widest band searched, in log2, for the sets of codes 2 to 6; wider
-// ones are walked. Near 1, where such fractions are densest, each holds up
-// to about a thousand of them.
+// ones are walked. Near 1, where such fractions are densest, these windows
+// hold a few dozen of them (3-smooth) to about 1500 (7-smooth).
 constexpr double widestwindows[] = {0x1p-2, 0x1p-3, 0x1p-5, 0x1p-10, 0x1p-13};
 constexpr double log2margin = 1e-9;  // far above the error of the logs
 constexpr std::size_t mostinside = 4096;

@@ -140,7 +140,7 @@ TEST(FastSearch, AgreesWithThePlainWalk) {
     const std::uint64_t budget = walkbudget();
     for (double target : seededtargets()) {
         for (double numtype : {1, 2, 3, 4, 5, 6}) {
-            // The smooth sets take the plain step: a short walk checks that.
+            // Whole smooth searches are compared below: a short walk here.
             const std::uint64_t until = numtype == 1 ? budget : budget / 10;
             for (double errortype : {0, 1}) {
                 const searchstate fresh = freshsearch(target, numtype, errortype);
