@@ -301,7 +301,7 @@ void collectinside(const searchstate &s, const band &b) {
     f.count = 0;
     const double low = b.low > 0 ? std::log2(b.low) - log2margin : -INFINITY;
     const double high = std::log2(b.high) + log2margin;
-    const double widest = widestwindows[static_cast<std::size_t>(s.numtype) - 2];
+    const double widest = widestwindows[smoothindex(s.numtype)];
     if (std::fmin(high, 53) - std::fmax(low, -53) > widest) return;
     f.complete = forsmoothfractions(*smoothratiosof(s.numtype), low, high,
                                     [&](std::uint64_t p, std::uint64_t q) {

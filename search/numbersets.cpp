@@ -63,13 +63,17 @@ const std::vector<double> &_7smooth = table7;
 const std::vector<double> &_11smooth = table11;
 const std::vector<double> &_13smooth = table13;
 
+int smoothindex(double numtype) {
+    for (int k = 0; k < smoothsets; ++k)
+        if (numtype == k + 2.0) return k;
+    return -1;
+}
+
 const std::vector<double> *smoothtable(double numtype) {
-    if (numtype == 2.0) return &table3;
-    if (numtype == 3.0) return &table5;
-    if (numtype == 4.0) return &table7;
-    if (numtype == 5.0) return &table11;
-    if (numtype == 6.0) return &table13;
-    return nullptr;
+    static const std::vector<double> *const tables[] = {&table3, &table5, &table7, &table11,
+                                                        &table13};
+    const int k = smoothindex(numtype);
+    return k < 0 ? nullptr : tables[k];
 }
 
 void advancenumerator() {

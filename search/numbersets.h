@@ -17,6 +17,11 @@ extern const std::vector<double> &_13smooth;
 // The table layout above for the p-smooth numbers, p one of 3, 5, 7, 11, 13.
 std::vector<double> generatesmooth(std::uint64_t largestprime);
 
+// The smooth sets' codes 2 to 6 as 0 to 4; -1 for set 1 (all integers) and
+// any other code.
+constexpr int smoothsets = 5;
+int smoothindex(double numtype);
+
 // The table of set codes 2 to 6; nullptr for set 1 (all integers) and any other code.
 const std::vector<double> *smoothtable(double numtype);
 

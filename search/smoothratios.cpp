@@ -117,10 +117,8 @@ smoothratio partsof(const ratioslot &slot) {
 }
 
 const smoothratios *smoothratiosof(double numtype) {
-    if (numtype == 2.0) return &ratios3;
-    if (numtype == 3.0) return &ratios5;
-    if (numtype == 4.0) return &ratios7;
-    if (numtype == 5.0) return &ratios11;
-    if (numtype == 6.0) return &ratios13;
-    return nullptr;
+    static const smoothratios *const ratios[] = {&ratios3, &ratios5, &ratios7, &ratios11,
+                                                 &ratios13};
+    const int k = smoothindex(numtype);
+    return k < 0 ? nullptr : ratios[k];
 }
