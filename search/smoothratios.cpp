@@ -89,8 +89,8 @@ ratiobuckets bucketed(const std::vector<std::uint64_t> &primes) {
         slot.log2value = e.ratio.log2value;
         std::copy(e.exponent, e.exponent + 3, slot.exponent);
         std::uint8_t &sizes = r.finesizes[r.fineof(e.ratio.log2value)];
-        const int numerator = std::min(sizes >> 4, sizeof4bits(e.ratio.numerator));
-        const int denominator = std::min(sizes & 15, sizeof4bits(e.ratio.denominator));
+        const int numerator = std::min(sizes >> 4, nibblesize(e.ratio.numerator));
+        const int denominator = std::min(sizes & 15, nibblesize(e.ratio.denominator));
         sizes = static_cast<std::uint8_t>(numerator << 4 | denominator);
     }
     return r;

@@ -12,12 +12,12 @@ struct smoothratio {
     std::uint64_t numerator, denominator;
 };
 
-// The size of a part in units of four bits, (bits - 1) / 4: 0 to 13 for
-// parts up to 2^53. Two parts multiply to at most 2^53 only if their bit
-// lengths add up to at most 55, so a partner of a part of size s needs a
-// part of size at most sizelimit(s's part).
-inline int sizeof4bits(std::uint64_t part) { return (63 - __builtin_clzll(part)) / 4; }
-inline int sizelimit(std::uint64_t part) { return (54 - (64 - __builtin_clzll(part))) / 4; }
+// The size of a part (at least 1) in units of four bits, (bits - 1) / 4: 0
+// to 13 up to 2^53. Two parts multiply to at most 2^53 only if their bit
+// lengths add up to at most 55, so a part's partner has at most the size
+// partnerlimit(part).
+inline int nibblesize(std::uint64_t part) { return (63 - __builtin_clzll(part)) / 4; }
+inline int partnerlimit(std::uint64_t part) { return (54 - (64 - __builtin_clzll(part))) / 4; }
 
 // A ratio over the primes 2, 3 and 5, by its exponents: positive ones in
 // the numerator, negative ones in the denominator.
@@ -119,7 +119,7 @@ bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&
     for (const smoothratio &l : r.large) {
         const double from = low - l.log2value, to = high - l.log2value;
         if (to < -54 || from > 54 ||
-            !b.mayhold(from, to, sizelimit(l.numerator), sizelimit(l.denominator)))
+            !b.mayhold(from, to, partnerlimit(l.numerator), partnerlimit(l.denominator)))
             continue;
         const ratioslot *cell = &b.cells[b.cellof(from) * b.width];
         __builtin_prefetch(cell);
