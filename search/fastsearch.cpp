@@ -245,18 +245,56 @@ bool isinside(const searchstate &s, std::uint64_t p, std::uint64_t q) {
     return isinside(s, static_cast<double>(p), static_cast<double>(q));
 }
 
-void takesmoothsteps(searchstate &s, const band &b) {
+// Past the start the walk has taken one step per slot of either part.
+std::uint32_t slotsum(const searchstate &s) {
+    return static_cast<std::uint32_t>(s.counter2 - 1) + static_cast<std::uint32_t>(s.counter3 - 1);
+}
+
+// Moves the walk on to slots i and j of its path, counting the steps.
+void moveto(searchstate &s, const std::vector<double> &table, std::uint32_t i, std::uint32_t j) {
+    s.steps += i + j - slotsum(s);
+    s.number1 = s.target < 0 ? -table[i] : table[i];
+    s.number2 = table[j];
+    s.counter2 = static_cast<std::int32_t>(i + 1);
+    s.counter3 = static_cast<std::int32_t>(j + 1);
+}
+
+// The end of a run of one part's advances: the first slot after `from`
+// where `stays` fails, or the trailing 0.0 slot. Galloped, then bisected,
+// so a long run costs a few compares and a short one two or three.
+template <typename Stays>
+std::uint32_t runend(const std::vector<double> &table, std::uint32_t from, Stays stays) {
+    const auto last = static_cast<std::uint32_t>(table.size() - 1);
+    std::uint32_t low = from, high = from + 1, step = 1;
+    while (high < last && stays(table[high])) {
+        low = high;
+        step *= 2;
+        high = last - from > step ? from + step : last;
+    }
+    while (high - low > 1) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        (stays(table[middle]) ? low : high) = middle;
+    }
+    return high;
+}
+
+void takesmoothsteps(searchstate &s, const std::vector<double> &table, const band &b) {
     while (!s.flag) {
         const double n = std::fabs(s.number1), d = s.number2;
         if (n == 0.0 || d == 0.0) return;
-        bool below = n < d * b.low;
-        if (!below && !(n > d * b.high)) {
+        const auto i = static_cast<std::uint32_t>(s.counter2 - 1);
+        const auto j = static_cast<std::uint32_t>(s.counter3 - 1);
+        const double lowest = d * b.low;
+        if (n < lowest) {
+            moveto(s, table, runend(table, i, [lowest](double v) { return v < lowest; }), j);
+        } else if (n > d * b.high) {
+            moveto(s, table, i, runend(table, j, [&](double v) { return n > v * b.high; }));
+        } else {
             if (isinside(s, n, d)) return;
-            below = quotientbelow(n, d, s.target);
+            ++s.steps;
+            if (quotientbelow(n, d, s.target)) advancenumerator();
+            else advancedenominator();
         }
-        ++s.steps;
-        if (below) advancenumerator();
-        else advancedenominator();
     }
 }
 
@@ -321,20 +359,6 @@ void narrowinside(const searchstate &s) {
     f.lasterror = s.lasterror;
 }
 
-// Past the start the walk has taken one step per slot of either part.
-std::uint32_t slotsum(const searchstate &s) {
-    return static_cast<std::uint32_t>(s.counter2 - 1) + static_cast<std::uint32_t>(s.counter3 - 1);
-}
-
-// Moves the walk on to slots i and j of its path, counting the steps.
-void moveto(searchstate &s, const std::vector<double> &table, std::uint32_t i, std::uint32_t j) {
-    s.steps += i + j - slotsum(s);
-    s.number1 = s.target < 0 ? -table[i] : table[i];
-    s.number2 = table[j];
-    s.counter2 = static_cast<std::int32_t>(i + 1);
-    s.counter3 = static_cast<std::int32_t>(j + 1);
-}
-
 // Nothing in the set records any more: the walk runs to the end of a table.
 // Above 1 the numerator runs out, in the first column whose quotient with
 // 2^53 is below |target| (or the current one, if later); at or below 1 the
@@ -397,7 +421,7 @@ void skipsmoothsteps(searchstate &s, const std::vector<double> &table) {
     if (!(b.target == s.target && b.logarithmic == logarithmic && b.lasterror == s.lasterror))
         setband(b, s.target, logarithmic, s.lasterror);
     if (s.number1 != 0.0 && s.number2 != 0.0 && jumpsmooth(s, table, b)) return;
-    takesmoothsteps(s, b);
+    takesmoothsteps(s, table, b);
 }
 
 }  // namespace
