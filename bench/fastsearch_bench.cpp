@@ -90,7 +90,7 @@ void run(benchmark::State &state, const benchtarget &t, walker w, std::size_t fr
 }
 
 // Beyond the named targets: the slowest page of any table, over seeded
-// targets from 1e-4 to 1e4 (a third of them between 1 and 4, where the
+// targets from 1e-15 to 1e15 (a third of them between 1 and 4, where the
 // smooth sets are densest), both measures, each table to its end or to its
 // 200th page.
 constexpr int seededcount = 60;
@@ -101,7 +101,7 @@ std::vector<double> seededtargets() {
     auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
     std::vector<double> targets;
     for (int i = 0; i < seededcount; ++i)
-        targets.push_back(i % 3 == 0 ? 1 + 3 * unit() : std::pow(10.0, 8 * unit() - 4));
+        targets.push_back(i % 3 == 0 ? 1 + 3 * unit() : std::pow(10.0, 30 * unit() - 15));
     return targets;
 }
 
