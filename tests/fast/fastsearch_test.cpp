@@ -200,6 +200,44 @@ TEST(FastSearch, SeededSmoothSearchesAgreeToTheirEnd) {
     }
 }
 
+struct smoothendcase {
+    double target, numtype, errortype;
+    std::uint64_t steps;
+    std::int32_t counter2, counter3;
+    std::size_t rows;
+    std::uint64_t laststep;  // the step of the last row
+    const char *lastrow;
+};
+
+// Where whole smooth searches end, as the plain walk ends them: one part
+// runs out of its table (the numerator above 1, the denominator at or below
+// it). Only the fast search runs here, so the jumps near the end of a table
+// are also taken under the sanitizers, whose budget stops the comparisons
+// above long before.
+TEST(FastSearch, SmoothSearchesEndWhereTheWalkEnds) {
+    const smoothendcase cases[] = {
+        {1.4983070768766815, 6, 1, 980047, 504350, 475699, 9, 331623, "9521245937664/6354669027245"},
+        {-3.141592653589793, 5, 0, 298281, 159815, 138468, 13, 35375, "-8589934592/2734263945"},
+        {0.3183098861837907, 6, 1, 931100, 426752, 504350, 15, 88487, "4613734400/14494474449"},
+        {-0.3183098861837907, 5, 0, 298281, 138468, 159815, 13, 35375, "-2734263945/8589934592"},
+        {1e-300, 6, 0, 504350, 2, 504350, 2, 2, "0/1"},
+        {0.7071067811865476, 4, 0, 82616, 40577, 42041, 23, 14414, "6103515625/8631877632"},
+        {123456.789, 3, 1, 10307, 7719, 2590, 329, 800, "10000000/81"},
+    };
+    for (const smoothendcase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target << " set " << c.numtype << " measure "
+                                        << c.errortype);
+        startsearch(c.target, c.numtype, c.errortype);
+        while (!search.flag) getfraction();
+        EXPECT_EQ(search.steps, c.steps);
+        EXPECT_EQ(search.counter2, c.counter2);
+        EXPECT_EQ(search.counter3, c.counter3);
+        ASSERT_EQ(search.fractionlist.size(), c.rows);
+        EXPECT_EQ(search.recordsteps.back(), c.laststep);
+        EXPECT_EQ(fractionof(c.rows - 1), c.lastrow);
+    }
+}
+
 // The state the walk has at its steps count: past the start the walk has
 // taken |number1| + number2 steps and stands on its path, next to the
 // target: n/d below it right after n/(d - 1) was not, or n/d not below it
