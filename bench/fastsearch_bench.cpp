@@ -62,6 +62,13 @@ bool fill(walker w, std::size_t rows) {
     return true;
 }
 
+template <typename Work>
+double seconds(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Times the run from `from` rows (reached by the fast search, whose state is
 // the walk's) to `to` rows or the end of the search.
 void run(benchmark::State &state, const benchtarget &t, walker w, std::size_t from,
@@ -74,10 +81,8 @@ void run(benchmark::State &state, const benchtarget &t, walker w, std::size_t fr
             return;
         }
         const std::uint64_t steps = search.steps;
-        const auto start = std::chrono::steady_clock::now();
-        const bool done = fill(w, to);
-        const auto stop = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        bool done = false;
+        state.SetIterationTime(seconds([&] { done = fill(w, to); }));
         state.counters["rows"] = static_cast<double>(search.fractionlist.size() - from);
         state.counters["steps"] = static_cast<double>(search.steps - steps);
         if (!done) {
@@ -98,10 +103,10 @@ constexpr std::size_t mostpages = 200;
 
 std::vector<double> seededtargets() {
     std::mt19937_64 random(20261216);
-    auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
     std::vector<double> targets;
     for (int i = 0; i < seededcount; ++i)
-        targets.push_back(i % 3 == 0 ? 1 + 3 * unit() : std::pow(10.0, 30 * unit() - 15));
+        targets.push_back(i % 3 == 0 ? 1 + 3 * unitdraw(random)
+                                     : std::pow(10.0, 30 * unitdraw(random) - 15));
     return targets;
 }
 
@@ -114,11 +119,7 @@ void slowestpage(benchmark::State &state, double numtype) {
                 startsearch(target, numtype, errortype);
                 std::size_t rows = firstpage;
                 for (std::size_t page = 1; page <= mostpages && !search.flag; ++page) {
-                    const auto start = std::chrono::steady_clock::now();
-                    fill(walker::fast, rows);
-                    const double took =
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                            .count();
+                    const double took = seconds([&] { fill(walker::fast, rows); });
                     if (took > slowest) {
                         slowest = took;
                         slowesttarget = target;

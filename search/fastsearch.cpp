@@ -39,6 +39,34 @@ struct fraction {
     std::uint64_t p, q;
 };
 
+// A part with the sign the walk gives it: numerators are negative for a
+// negative target.
+double signedpart(const searchstate &s, double magnitude) {
+    return s.target < 0 ? -magnitude : magnitude;
+}
+
+// Whether the step would record n/d now.
+bool isinside(const searchstate &s, double n, double d) {
+    return s.lasterror > fractionerror(signedpart(s, n), d, s.target, s.errortype);
+}
+
+bool isinside(const searchstate &s, std::uint64_t p, std::uint64_t q) {
+    return isinside(s, static_cast<double>(p), static_cast<double>(q));
+}
+
+// What a cache was made for: a target, a set and a measure.
+struct searchkey {
+    double target = NAN, numtype = 0;
+    bool logarithmic = false;
+
+    static searchkey of(const searchstate &s) {
+        return {s.target, s.numtype, islogarithmic(s.errortype)};
+    }
+    bool operator==(const searchkey &k) const {
+        return target == k.target && numtype == k.numtype && logarithmic == k.logarithmic;
+    }
+};
+
 // |target| = mantissa * 2^exponent exactly, as every finite double is.
 struct dyadic {
     std::uint64_t mantissa;
@@ -76,15 +104,12 @@ int comparetarget(const dyadic &t, fraction f) {
 enum class place { inside, below, above, none };
 
 struct recordtest {
-    double target, errortype, lasterror;
+    const searchstate &s;
     dyadic magnitude;
 };
 
 place classify(const recordtest &r, fraction f) {
-    const double n = static_cast<double>(f.p);
-    const double d = static_cast<double>(f.q);
-    if (r.lasterror > fractionerror(r.target < 0 ? -n : n, d, r.target, r.errortype))
-        return place::inside;
+    if (isinside(r.s, f.p, f.q)) return place::inside;
     const int side = comparetarget(r.magnitude, f);
     return side < 0 ? place::below : side > 0 ? place::above : place::none;
 }
@@ -140,8 +165,7 @@ bool simplestinside(const recordtest &r, fraction &low, fraction &high, fraction
 // inside fraction for any lasterror as small, so the next descent of the
 // same target and measure resumes from it.
 struct descentstate {
-    double target = NAN;
-    bool logarithmic = false;
+    searchkey key;
     double lasterror = 0.0;
     fraction low{0, 1}, high{1, 0};
 };
@@ -150,23 +174,22 @@ descentstate descent;
 
 // Moves the state to the next fraction within the set that records, if any.
 bool jumptorecord(searchstate &s, std::uint64_t n, std::uint64_t d) {
-    const recordtest r{s.target, s.errortype, s.lasterror, todyadic(s.target)};
-    const bool logarithmic = islogarithmic(s.errortype);
+    const recordtest r{s, todyadic(s.target)};
+    const searchkey key = searchkey::of(s);
     fraction low{0, 1}, high{1, 0};
-    if (descent.target == s.target && descent.logarithmic == logarithmic &&
-        s.lasterror <= descent.lasterror) {
+    if (descent.key == key && s.lasterror <= descent.lasterror) {
         low = descent.low;
         high = descent.high;
     }
     fraction found{};
     if (!simplestinside(r, low, high, found)) return false;
-    descent = {s.target, logarithmic, s.lasterror, low, high};
+    descent = {key, s.lasterror, low, high};
     const std::uint64_t at = found.p + found.q, now = n + d;
     // A fraction before the current one means a state the walk never had:
     // leave it to the plain step.
     if (at < now) return true;
     s.steps += at - now;
-    s.number1 = s.target < 0 ? -static_cast<double>(found.p) : static_cast<double>(found.p);
+    s.number1 = signedpart(s, static_cast<double>(found.p));
     s.number2 = static_cast<double>(found.q);
     return true;
 }
@@ -178,11 +201,10 @@ bool jumptorecord(searchstate &s, std::uint64_t n, std::uint64_t d) {
 // state is left just before the last finite part turns infinite; the plain
 // steps then measure infinity over infinity.
 void jumptoend(searchstate &s) {
-    const double sign = s.target < 0 ? -1.0 : 1.0;
+    const double sign = signedpart(s, 1.0);
     const double n = std::fabs(s.number1), d = s.number2;
     if (std::isinf(n) && std::isinf(d)) return;
-    const bool numeratorfirst =
-        std::isinf(n) || (!std::isinf(d) && std::fabs(static_cast<long double>(s.target)) > 1);
+    const bool numeratorfirst = std::isinf(n) || (!std::isinf(d) && std::fabs(s.target) > 1.0);
     const double e = numeratorfirst ? fractionerror(sign * INFINITY, 1.0, s.target, s.errortype)
                                     : fractionerror(sign, INFINITY, s.target, s.errortype);
     if (s.lasterror > e) return;
@@ -212,19 +234,18 @@ void jumptoend(searchstate &s) {
 // the band is measured as the step measures it, and only the first one
 // that records is left to the plain step.
 struct band {
-    double target = NAN;
-    bool logarithmic = false;
+    searchkey key;
     double lasterror = NAN;
     double low = 0, high = 0;
 };
 
 band smoothband;
 
-void setband(band &b, double target, bool logarithmic, double lasterror) {
-    const long double magnitude = std::fabs(static_cast<long double>(target));
-    const long double e = lasterror;
+void setband(band &b, const searchstate &s) {
+    const long double magnitude = std::fabs(static_cast<long double>(s.target));
+    const long double e = s.lasterror;
     long double low = magnitude - 2 * e, high = magnitude + 2 * e;
-    if (logarithmic) {
+    if (islogarithmic(s.errortype)) {
         const long double octaves = (2 * e + 2) / logunitsperoctave;
         low = magnitude * std::exp2(-octaves);
         high = magnitude * std::exp2(octaves);
@@ -232,28 +253,25 @@ void setband(band &b, double target, bool logarithmic, double lasterror) {
     low = std::min(low, magnitude * (1 - 0x1p-58L)) * (1 - 0x1p-50L);
     high = std::max(high, magnitude * (1 + 0x1p-58L)) * (1 + 0x1p-50L);
     const long double largest = std::numeric_limits<double>::max();
-    b = {target, logarithmic, lasterror, static_cast<double>(std::max(low, -largest)),
+    b = {searchkey::of(s), s.lasterror, static_cast<double>(std::max(low, -largest)),
          static_cast<double>(std::min(high, largest))};
 }
 
-// Whether the step would record n/d now.
-bool isinside(const searchstate &s, double n, double d) {
-    return s.lasterror > fractionerror(s.target < 0 ? -n : n, d, s.target, s.errortype);
+// The table slots of the current parts.
+std::uint32_t numeratorslot(const searchstate &s) {
+    return static_cast<std::uint32_t>(s.counter2 - 1);
 }
-
-bool isinside(const searchstate &s, std::uint64_t p, std::uint64_t q) {
-    return isinside(s, static_cast<double>(p), static_cast<double>(q));
+std::uint32_t denominatorslot(const searchstate &s) {
+    return static_cast<std::uint32_t>(s.counter3 - 1);
 }
 
 // Past the start the walk has taken one step per slot of either part.
-std::uint32_t slotsum(const searchstate &s) {
-    return static_cast<std::uint32_t>(s.counter2 - 1) + static_cast<std::uint32_t>(s.counter3 - 1);
-}
+std::uint32_t slotsum(const searchstate &s) { return numeratorslot(s) + denominatorslot(s); }
 
 // Moves the walk on to slots i and j of its path, counting the steps.
 void moveto(searchstate &s, const std::vector<double> &table, std::uint32_t i, std::uint32_t j) {
     s.steps += i + j - slotsum(s);
-    s.number1 = s.target < 0 ? -table[i] : table[i];
+    s.number1 = signedpart(s, table[i]);
     s.number2 = table[j];
     s.counter2 = static_cast<std::int32_t>(i + 1);
     s.counter3 = static_cast<std::int32_t>(j + 1);
@@ -282,8 +300,7 @@ void takesmoothsteps(searchstate &s, const std::vector<double> &table, const ban
     while (!s.flag) {
         const double n = std::fabs(s.number1), d = s.number2;
         if (n == 0.0 || d == 0.0) return;
-        const auto i = static_cast<std::uint32_t>(s.counter2 - 1);
-        const auto j = static_cast<std::uint32_t>(s.counter3 - 1);
+        const std::uint32_t i = numeratorslot(s), j = denominatorslot(s);
         const double lowest = d * b.low;
         if (n < lowest) {
             moveto(s, table, runend(table, i, [lowest](double v) { return v < lowest; }), j);
@@ -305,6 +322,7 @@ void takesmoothsteps(searchstate &s, const std::vector<double> &table, const ban
 // to least, and it lies ahead. It is in lowest terms (a common factor divided
 // out keeps both parts in the set and lowers both slots), and fractions in
 // lowest terms within a narrow band are few.
+//
 // The widest band searched, in log2, for the sets of codes 2 to 6; wider
 // ones are walked. Near 1, where such fractions are densest, these windows
 // hold a few dozen of them (3-smooth) to about 1500 (7-smooth).
@@ -314,8 +332,7 @@ constexpr std::size_t mostinside = 4096;
 
 // Every fraction inside for `lasterror`, so a superset for any smaller one.
 struct insidefractions {
-    double target = NAN, numtype = 0;
-    bool logarithmic = false;
+    searchkey key;
     double lasterror = NAN;
     bool complete = false;  // false: too many to keep for this lasterror
     std::size_t count = 0;
@@ -331,9 +348,7 @@ std::uint32_t slotof(const std::vector<double> &table, std::uint64_t value) {
 
 void collectinside(const searchstate &s, const band &b) {
     insidefractions &f = inside;
-    f.target = s.target;
-    f.numtype = s.numtype;
-    f.logarithmic = islogarithmic(s.errortype);
+    f.key = searchkey::of(s);
     f.lasterror = s.lasterror;
     f.complete = false;
     f.count = 0;
@@ -367,18 +382,16 @@ void narrowinside(const searchstate &s) {
 // table's trailing 0.0 and end the search.
 void jumpsmoothend(searchstate &s, const std::vector<double> &table) {
     const std::uint32_t last = static_cast<std::uint32_t>(table.size() - 2);
-    const auto i0 = static_cast<std::uint32_t>(s.counter2 - 1);
-    const auto j0 = static_cast<std::uint32_t>(s.counter3 - 1);
     const auto first = table.begin() + 1, end = table.begin() + last + 1;
     std::uint32_t i = last, j = last;
     if (std::fabs(s.target) > 1.0) {
         const auto column = std::partition_point(
             first, end, [&](double d) { return !quotientbelow(setlimit, d, s.target); });
-        j = std::max(j0, static_cast<std::uint32_t>(column - table.begin()));
+        j = std::max(denominatorslot(s), static_cast<std::uint32_t>(column - table.begin()));
     } else {
         const auto row = std::partition_point(
             first, end, [&](double n) { return quotientbelow(n, setlimit, s.target); });
-        i = std::max(i0, static_cast<std::uint32_t>(row - table.begin()));
+        i = std::max(numeratorslot(s), static_cast<std::uint32_t>(row - table.begin()));
     }
     moveto(s, table, i, j);
 }
@@ -387,8 +400,7 @@ void jumpsmoothend(searchstate &s, const std::vector<double> &table) {
 // proven (the band too wide, or too crowded) and the steps must be taken.
 bool jumpsmooth(searchstate &s, const std::vector<double> &table, const band &b) {
     insidefractions &f = inside;
-    const bool same = f.target == s.target && f.numtype == s.numtype &&
-                      f.logarithmic == islogarithmic(s.errortype);
+    const bool same = f.key == searchkey::of(s);
     if (same && s.lasterror == f.lasterror && !f.complete) return false;
     if (same && f.complete && s.lasterror <= f.lasterror) narrowinside(s);
     else collectinside(s, b);
@@ -416,10 +428,8 @@ bool jumpsmooth(searchstate &s, const std::vector<double> &table, const band &b)
 }
 
 void skipsmoothsteps(searchstate &s, const std::vector<double> &table) {
-    const bool logarithmic = islogarithmic(s.errortype);
     band &b = smoothband;
-    if (!(b.target == s.target && b.logarithmic == logarithmic && b.lasterror == s.lasterror))
-        setband(b, s.target, logarithmic, s.lasterror);
+    if (!(b.key == searchkey::of(s) && b.lasterror == s.lasterror)) setband(b, s);
     if (s.number1 != 0.0 && s.number2 != 0.0 && jumpsmooth(s, table, b)) return;
     takesmoothsteps(s, table, b);
 }

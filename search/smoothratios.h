@@ -16,8 +16,9 @@ struct smoothratio {
 // to 13 up to 2^53. Two parts multiply to at most 2^53 only if their bit
 // lengths add up to at most 55, so a part's partner has at most the size
 // partnerlimit(part).
-inline int nibblesize(std::uint64_t part) { return (63 - __builtin_clzll(part)) / 4; }
-inline int partnerlimit(std::uint64_t part) { return (54 - (64 - __builtin_clzll(part))) / 4; }
+inline int bitlength(std::uint64_t part) { return 64 - __builtin_clzll(part); }
+inline int nibblesize(std::uint64_t part) { return (bitlength(part) - 1) / 4; }
+inline int partnerlimit(std::uint64_t part) { return (54 - bitlength(part)) / 4; }
 
 // A ratio over the primes 2, 3 and 5, by its exponents: positive ones in
 // the numerator, negative ones in the denominator.
@@ -79,6 +80,31 @@ struct smoothratios {
 // The ratios of the smooth set with this code (2 to 6); nullptr for any other.
 const smoothratios *smoothratiosof(double numtype);
 
+// A ratio of the second kind, and the window its partners' log2 must lie in.
+struct partnerwindow {
+    const smoothratio *large;
+    double from, to;
+};
+
+// Visits the fractions that the ratio of a window makes with the partners in
+// its cells whose parts keep the products within 2^53.
+template <typename Visit>
+bool visitpartners(const ratiobuckets &b, const partnerwindow &w, Visit &visit) {
+    for (std::size_t cell = b.cellof(w.from), last = b.cellof(w.to); cell <= last; ++cell) {
+        const ratioslot *slots = &b.cells[cell * b.width];
+        for (std::size_t k = 0; k < b.width; ++k) {
+            if (!(slots[k].log2value >= w.from && slots[k].log2value <= w.to)) continue;
+            const smoothratio s = partsof(slots[k]);
+            // Parts of at most 2^53 each: their products fit in 106 bits.
+            const auto p = static_cast<unsigned __int128>(s.numerator) * w.large->numerator;
+            const auto q = static_cast<unsigned __int128>(s.denominator) * w.large->denominator;
+            if (p > setlimitinteger || q > setlimitinteger) continue;
+            if (!visit(static_cast<std::uint64_t>(p), static_cast<std::uint64_t>(q))) return false;
+        }
+    }
+    return true;
+}
+
 // Calls visit(numerator, denominator) for every fraction in lowest terms
 // whose parts are members of the set and whose log2 value lies in [low,
 // high]; values within about 1e-13 outside may be visited too. Stops and
@@ -88,31 +114,12 @@ bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&
     const ratiobuckets &b = *r.small;
     // The cells to read are far apart in memory: they are fetched in batches,
     // all of a batch at once, before any of them is read.
-    struct window {
-        const smoothratio *large;
-        double from, to;
-    };
     constexpr std::size_t batch = 16;
-    window pending[batch];
+    partnerwindow pending[batch];
     std::size_t count = 0;
     auto readcells = [&]() {
-        for (std::size_t n = 0; n < count; ++n) {
-            const window &w = pending[n];
-            const std::size_t last = b.cellof(w.to);
-            for (std::size_t cell = b.cellof(w.from); cell <= last; ++cell) {
-                const ratioslot *slots = &b.cells[cell * b.width];
-                for (std::size_t k = 0; k < b.width; ++k) {
-                    if (!(slots[k].log2value >= w.from && slots[k].log2value <= w.to)) continue;
-                    const smoothratio s = partsof(slots[k]);
-                    // Parts of at most 2^53 each: their products fit in 106 bits.
-                    const auto p = static_cast<unsigned __int128>(s.numerator) * w.large->numerator;
-                    const auto q = static_cast<unsigned __int128>(s.denominator) * w.large->denominator;
-                    if (p > setlimitinteger || q > setlimitinteger) continue;
-                    if (!visit(static_cast<std::uint64_t>(p), static_cast<std::uint64_t>(q)))
-                        return false;
-                }
-            }
-        }
+        for (std::size_t n = 0; n < count; ++n)
+            if (!visitpartners(b, pending[n], visit)) return false;
         count = 0;
         return true;
     };

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <random>
 #include <string>
 
 #include "search/fractionsearch.h"
@@ -10,6 +11,11 @@ inline void startsearch(double target, double numtype, double errortype) {
     search.target = target;
     search.numtype = numtype;
     search.errortype = errortype;
+}
+
+// A seeded draw from [0, 1), the same on every platform: 53 random bits.
+inline double unitdraw(std::mt19937_64 &random) {
+    return static_cast<double>(random() >> 11) * 0x1p-53;
 }
 
 // Plain walk steps until the search ends or the budget runs out.

@@ -120,10 +120,9 @@ std::vector<double> hardtargets() {
 // to 1e15 with both signs, and small fractions a few units off their value.
 std::vector<double> seededtargets() {
     std::mt19937_64 random(20261215);
-    auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
     std::vector<double> targets = hardtargets();
     for (int i = 0; i < 2000; ++i) {
-        const double magnitude = std::pow(10.0, 30.0 * unit() - 15.0);
+        const double magnitude = std::pow(10.0, 30.0 * unitdraw(random) - 15.0);
         targets.push_back(random() & 1 ? -magnitude : magnitude);
     }
     for (int i = 0; i < 1000; ++i) {
@@ -174,11 +173,10 @@ TEST(FastSearch, SmoothSetsAgreeToTheirEnd) {
 // starts fresh while the first one's findings are still kept.
 TEST(FastSearch, SeededSmoothSearchesAgreeToTheirEnd) {
     std::mt19937_64 random(20261216);
-    auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1p-53; };
     const double smooth[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 27, 49, 125};
     std::vector<double> targets;
     for (int i = 0; i < 40; ++i) {
-        const double magnitude = std::pow(10.0, 12.0 * unit() - 6.0);
+        const double magnitude = std::pow(10.0, 12.0 * unitdraw(random) - 6.0);
         targets.push_back(random() & 1 ? -magnitude : magnitude);
     }
     for (int i = 0; i < 20; ++i) {
