@@ -1,12 +1,11 @@
 #include "fractions.h"
 #include "search/fractionsearch.h"
+#include "search/numbersets.h"
 #include "text/decimalfield.h"
 
 namespace {
 
 constexpr int questionrow = 28;
-constexpr int statusrow = 4;
-constexpr int noticerow = 5;
 constexpr int menurow = 12;
 constexpr int menucolumn = 30;
 constexpr int menuitemwidth = 20;
@@ -20,9 +19,11 @@ constexpr char setmenu[] =
     "1. all integers     2. 3-smooth         3. 5-smooth         "
     "4. 7-smooth         5. 11-smooth        6. 13-smooth        ";
 
-template <std::size_t n>
-void writequestion(const char (&text)[n]) {
-    writetext(questionrow, 0, text, n - 1);
+// Blanks the question shown and writes the next text in its place.
+template <std::size_t shown, std::size_t n>
+void replacequestion(const char (&)[shown], const char (&text)[n]) {
+    blankcolumns(questionrow, static_cast<int>(shown - 1));
+    writetext(questionrow, 0, text);
 }
 
 void writesetmenu() {
@@ -31,14 +32,12 @@ void writesetmenu() {
             .character = setmenu[i];
 }
 
-bool isset(double code) {
-    return code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 6;
-}
+bool isset(double code) { return code == 1 || smoothindex(code) >= 0; }
 
 // Clears the question just answered, shows "WRONG" for a second.
-bool reject(std::size_t questionlength) {
-    blankcolumns(questionrow, static_cast<int>(questionlength));
-    writequestion(wrong);
+template <std::size_t n>
+bool reject(const char (&question)[n]) {
+    replacequestion(question, wrong);
     flushscreen();
     platform::sleepmilliseconds(wrongmilliseconds);
     return false;
@@ -58,36 +57,30 @@ bool dialogue(std::istream &input) {
     search.fractionlist.clear();
     search.errorlist.clear();
 
-    writequestion(numberquestion);
+    writetext(questionrow, 0, numberquestion);
     platform::setcursorposition({0, screenheight - 1});
     flushscreen();
     input >> search.target;
     doubletodecimal(search.target, true);
     view.scrollpoint = 1.0;
 
-    blankcolumns(questionrow, sizeof numberquestion - 1);
     writesetmenu();
-    writequestion(setquestion);
+    replacequestion(numberquestion, setquestion);
     flushscreen();
     input >> search.numtype;
-    if (!isset(search.numtype)) return reject(sizeof setquestion - 1);
+    if (!isset(search.numtype)) return reject(setquestion);
 
-    blankcolumns(questionrow, sizeof setquestion - 1);
-    writequestion(measurequestion);
+    replacequestion(setquestion, measurequestion);
     flushscreen();
     // An answer that is no number, or none at all, is rejected like the
     // others rather than taken silently as the linear measure.
     const bool answered = static_cast<bool>(input >> search.errortype);
     if (!answered || (search.errortype != 0 && search.errortype != 1))
-        return reject(sizeof measurequestion - 1);
+        return reject(measurequestion);
 
     initcursor();
     platform::setcursorposition({0, 0});
     platform::beginkeypolling();
-    blankscreen();
-    writeemptytable();
-    writestatusline(statusrow);
-    writenotice(noticerow);
-    view.texttablelength = noticerow + 1;
+    maketablewithnotice();
     return true;
 }

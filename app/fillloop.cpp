@@ -5,16 +5,16 @@ namespace {
 
 std::size_t rowcount() { return search.fractionlist.size(); }
 
-std::size_t pagefirst() { return static_cast<std::size_t>(view.scrollpoint); }
-
 // The last row a page can hold, as a row count.
 std::size_t pagefull() { return pagefirst() + pagerows - 1; }
 
 void removenotice() { blankcolumns(view.texttablelength - 1, screenwidth); }
 
+}  // namespace
+
 // Runs the search on, showing each row as it is found, until the page holds
 // pagerows rows or the search ends; the notice goes with the last write.
-void fillpage() {
+void fillphase() {
     while (rowcount() < pagefull() && !search.flag) {
         const std::size_t before = rowcount();
         getfraction();
@@ -27,36 +27,32 @@ void fillpage() {
     }
 }
 
+namespace {
+
 // Down past the rows found while the search runs: the next page is drawn
 // with the notice, and reaches the console with its first new row.
 void extension() {
     view.scrollpoint += pagestep;
-    maketable();
-    writenotice(view.texttablelength);
-    ++view.texttablelength;
-    fillpage();
+    maketablewithnotice();
+    fillphase();
 }
 
-void up() {
-    if (view.scrollpoint <= pagestep) return;
-    view.scrollpoint -= pagestep;
+void movepage(int rows) {
+    view.scrollpoint += rows;
     maketable();
     flushscreen();
 }
 
+void up() {
+    if (view.scrollpoint > pagestep) movepage(-pagestep);
+}
+
 void down() {
-    if (rowcount() > pagefull()) {
-        view.scrollpoint += pagestep;
-        maketable();
-        flushscreen();
-    } else if (!search.flag) {
-        extension();
-    }
+    if (rowcount() > pagefull()) movepage(pagestep);
+    else if (!search.flag) extension();
 }
 
 }  // namespace
-
-void fillphase() { fillpage(); }
 
 void keypass() {
     if (pollkey(upslot, vkup)) up();

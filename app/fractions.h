@@ -19,6 +19,9 @@ struct viewstate {
 };
 extern viewstate view;
 
+// The number of the first table row on the page.
+inline std::size_t pagefirst() { return static_cast<std::size_t>(view.scrollpoint); }
+
 // Asks for the number, the set and the measure. True when all three passed
 // and the first, empty table screen is drawn (not yet transferred); false
 // once "WRONG" has been shown for a second.
@@ -26,17 +29,20 @@ bool dialogue(std::istream &input);
 
 // Redraws rows 0 to 29 for the current scrollpoint.
 void maketable();
+// The same, with "This table may be incomplete" below it while rows are found.
+void maketablewithnotice();
 // Inserts the newest row at screen row r, moving the lines below it down.
 void insertrow(int r);
-// Runs the search until the first page is full or the search has ended.
+// Runs the search, showing each row as it is found, until the page is full
+// or the search has ended.
 void fillphase();
 // One frame of the key loop: Up, Down, then the frame wait.
 void keypass();
 
 // Drawing helpers shared by the dialogue and the table view.
 void writetext(int row, int column, const char *text, std::size_t length);
+template <std::size_t n>
+void writetext(int row, int column, const char (&text)[n]) {
+    writetext(row, column, text, n - 1);
+}
 void blankcolumns(int row, int width);
-void blankscreen();
-void writestatusline(int row);  // from the field in output
-void writeemptytable();     // the frame of a table with no rows, rows 0 to 3
-void writenotice(int row);  // "This table may be incomplete"

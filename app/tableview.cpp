@@ -28,18 +28,24 @@ line boxline(const char (&corners)[5], char fill) {
     return l;
 }
 
+const line rowline = boxline("\xB3\xB3\xB3\xB3", ' ');
+
+template <std::size_t n>
+void place(line &l, int column, const char (&text)[n]) {
+    std::memcpy(&l[column], text, n - 1);
+}
+
 line headerline() {
-    line l = boxline("\xB3\xB3\xB3\xB3", ' ');
-    std::memcpy(&l[fractioncolumn], "fraction", 8);
-    std::memcpy(&l[numbercolumn], "number", 6);
-    std::memcpy(&l[errorcolumn], "error", 5);
+    line l = rowline;
+    place(l, fractioncolumn, "fraction");
+    place(l, numbercolumn, "number");
+    place(l, errorcolumn, "error");
     return l;
 }
 
 const line topborder = boxline("\xDA\xC2\xC2\xBF", horizontal);
 const line columnheader = headerline();
 const line separator = boxline("\xC3\xC5\xC5\xB4", horizontal);
-const line rowline = boxline("\xB3\xB3\xB3\xB3", ' ');
 const line bottomborder = boxline("\xC0\xC1\xC1\xD9", horizontal);
 
 constexpr char notice[] = "This table may be incomplete";
@@ -70,20 +76,11 @@ const char *label(double code, int first, const char *const *labels, std::size_t
     return labels[static_cast<int>(code) - first];
 }
 
-}  // namespace
-
-void writetext(int row, int column, const char *text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) cellat(row, column + static_cast<int>(i)).character = text[i];
-}
-
-void blankcolumns(int row, int width) {
-    for (int column = 0; column < width; ++column) cellat(row, column).character = ' ';
-}
-
 void blankscreen() {
     for (int row = 0; row < screenheight; ++row) blankcolumns(row, screenwidth);
 }
 
+// The status line, with the target as the field in output holds it.
 void writestatusline(int row) {
     std::string text = "Original number: ";
     text.append(output, strnlen(output, fieldwidth));
@@ -95,19 +92,21 @@ void writestatusline(int row) {
     writetext(row, 0, text.data(), text.size());
 }
 
-void writenotice(int row) { writetext(row, 0, notice, sizeof notice - 1); }
+}  // namespace
 
-void writeemptytable() {
-    writeheader();
-    writeline(firstrow, bottomborder);
+void writetext(int row, int column, const char *text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) cellat(row, column + static_cast<int>(i)).character = text[i];
+}
+
+void blankcolumns(int row, int width) {
+    for (int column = 0; column < width; ++column) cellat(row, column).character = ' ';
 }
 
 void maketable() {
     blankscreen();
     writeheader();
-    const auto first = static_cast<std::size_t>(view.scrollpoint);
     int r = firstrow;
-    for (std::size_t i = first; i <= search.fractionlist.size(); ++i) {
+    for (std::size_t i = pagefirst(); i <= search.fractionlist.size(); ++i) {
         writeentry(r, i - 1);
         if (++r == firstrow + pagerows) break;
     }
@@ -115,6 +114,12 @@ void maketable() {
     doubletodecimal(search.target, true);
     writestatusline(r + 1);
     view.texttablelength = r + 2;
+}
+
+void maketablewithnotice() {
+    maketable();
+    writetext(view.texttablelength, 0, notice);
+    ++view.texttablelength;
 }
 
 void insertrow(int r) {

@@ -1,5 +1,8 @@
 #include "cp437.h"
 
+namespace {
+
+// The glyph of every code-page-437 byte as a Unicode code point.
 const char32_t cp437[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0x00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -35,6 +38,8 @@ const char32_t cp437[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+}  // namespace
+
 void appendutf8(std::string &text, unsigned char byte) {
     const char32_t c = cp437[byte];
     if (c < 0x80) {
@@ -47,10 +52,4 @@ void appendutf8(std::string &text, unsigned char byte) {
         text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         text += static_cast<char>(0x80 | (c & 0x3F));
     }
-}
-
-std::string cp437toutf8(const char *bytes, std::size_t length) {
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i) appendutf8(text, static_cast<unsigned char>(bytes[i]));
-    return text;
 }

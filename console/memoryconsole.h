@@ -14,13 +14,7 @@ namespace memoryconsole {
 
 using snapshot = std::array<platform::cell, screenwidth * screenheight>;
 
-struct wait {
-    std::uint64_t from;
-    std::uint64_t until;
-};
-
 struct state {
-    bool hasconsole = true;
     platform::coord buffer{screenwidth, screenheight};
     std::uint64_t frequency = 1000000000;
     std::uint64_t now = 0;
@@ -30,7 +24,7 @@ struct state {
 
     snapshot shown{};  // what the console shows now
     std::vector<snapshot> snapshots;  // after every transfer
-    std::vector<wait> waits;
+    std::vector<std::uint64_t> waits;  // the deadline of every frame wait
     std::vector<std::uint32_t> sleeps;
     bool cursorvisible = true;
     std::vector<platform::coord> cursormoves;

@@ -37,7 +37,7 @@ namespace platform {
 
 using memoryconsole::memory;
 
-bool openconsole() { return memory.hasconsole; }
+bool openconsole() { return true; }
 
 void setoutputcodepage437() {}
 
@@ -75,7 +75,7 @@ bool keyheld(int virtualkey) {
 }
 
 void waituntil(std::uint64_t deadline) {
-    memory.waits.push_back({memory.now, deadline});
+    memory.waits.push_back(deadline);
     memory.now = std::max(memory.now, deadline);
 }
 

@@ -14,8 +14,6 @@
 namespace platform {
 namespace {
 
-static_assert(sizeof(cell) == sizeof(CHAR_INFO), "a grid cell has the layout of a console cell");
-static_assert(sizeof(CONSOLE_SCREEN_BUFFER_INFOEX) == 96, "the extended buffer record is 96 bytes");
 
 // 64-bit significand, round to nearest, all exceptions masked: the digits of
 // the table are computed in this mode, so it is set here rather than trusted
@@ -24,6 +22,8 @@ constexpr std::uint16_t x87controlword = 0x037F;
 constexpr unsigned ssecontrolword = 0x1F80;
 
 constexpr DWORD recordsize = 96;
+static_assert(sizeof(CONSOLE_SCREEN_BUFFER_INFOEX) == recordsize,
+              "the extended buffer record is 96 bytes");
 // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION (Windows 10 1803), which this
 // toolchain's headers do not name yet.
 constexpr DWORD highresolutiontimer = 0x00000002;
@@ -32,8 +32,8 @@ constexpr std::uint64_t hundrednanosecondspersecond = 10000000;
 // spins on the counter so that the deadline is not overshot.
 constexpr std::uint64_t spinspersecond = 1000;
 
-using getrecordcall = BOOL(WINAPI *)(HANDLE, PCONSOLE_SCREEN_BUFFER_INFOEX);
-using setrecordcall = BOOL(WINAPI *)(HANDLE, PCONSOLE_SCREEN_BUFFER_INFOEX);
+// GetConsoleScreenBufferInfoEx and SetConsoleScreenBufferInfoEx alike.
+using recordcall = BOOL(WINAPI *)(HANDLE, PCONSOLE_SCREEN_BUFFER_INFOEX);
 
 struct windowsconsole {
     HANDLE output = nullptr;
@@ -143,14 +143,14 @@ void setbufferrecord(coord size, std::uint16_t attribute, const rect &window,
     record.cbSize = recordsize;
     HMODULE kernel = LoadLibraryA("KERNEL32.dll");  // never released
     if (kernel)
-        if (auto get = lookup<getrecordcall>(kernel, "GetConsoleScreenBufferInfoEx"))
+        if (auto get = lookup<recordcall>(kernel, "GetConsoleScreenBufferInfoEx"))
             get(backend.output, &record);
     record.dwSize = tocoord(size);
     record.wAttributes = attribute;
     record.srWindow = torect(window);
     for (int i = 0; i < palettesize; ++i) record.ColorTable[i] = palette[i];
     if (kernel)
-        if (auto set = lookup<setrecordcall>(kernel, "SetConsoleScreenBufferInfoEx"))
+        if (auto set = lookup<recordcall>(kernel, "SetConsoleScreenBufferInfoEx"))
             set(backend.output, &record);
 }
 

@@ -414,7 +414,8 @@ TEST(TableView, DrawsAtMostAPageBelowTheHeaderWithBorderAndStatusLine) {
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows from " << c.scrollpoint);
         startfresh();
-        searchrows(c.target, c.numtype, c.errortype, c.rows);
+        startsearch(c.target, c.numtype, c.errortype);
+        findrows(c.rows);
         view.scrollpoint = c.scrollpoint;
         scribble();
         maketable();
@@ -674,7 +675,7 @@ TEST(KeyLoop, PagesOverTheRowsFoundOnceTheSearchHasEnded) {
     startfresh();
     ASSERT_TRUE(answer("100.5001 1 0"));
     fillphase();
-    searchrows(100.5001, 1, 0, 40);
+    findrows(40);
     search.flag = true;
     const struct {
         int key;
@@ -701,7 +702,7 @@ TEST(KeyLoop, UpThenDownInOneFrame) {
     startfresh();
     ASSERT_TRUE(answer("100.5001 1 0"));
     fillphase();
-    searchrows(100.5001, 1, 0, 40);
+    findrows(40);
     view.scrollpoint = 11;
     const std::size_t before = memory.snapshots.size();
     holdboth();

@@ -56,7 +56,7 @@ TEST(FramePacing, WaitsOnlyUntilTheDeadlineAndMakesUpAtMostEightFrames) {
             framesleep();
             waited += memory.waits.size() > before ? 'w' : '.';
             if (memory.waits.size() > before) {
-                EXPECT_EQ(memory.waits.back().until, deadline);
+                EXPECT_EQ(memory.waits.back(), deadline);
             }
             if (frame == 0) {
                 EXPECT_EQ(pacing.timecounter, c.firstdeadline);

@@ -98,7 +98,7 @@ waitline piped 30 "Original number: 3.14159, all integers, linear error" 10
 samescreen piped "$here/screens/secondpage.txt"
 t send-keys -t piped Up
 waitline piped 4 "│0÷0                               │Error              │Error              │" 10
-pkill -TERM -f "^$program\$" 2>/dev/null || kill -TERM "$(t display-message -p -t piped '#{pane_pid}')"
+kill -TERM "$(cat "$work/pipedpid")"
 if waitfile "$work/afterpiped" 10; then
     cmp -s "$work/beforepiped" "$work/afterpiped" || fail "SIGTERM: terminal modes changed"
 fi

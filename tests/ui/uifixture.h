@@ -5,6 +5,7 @@
 #include "app/fractions.h"
 #include "console/memoryconsole.h"
 #include "search/fractionsearch.h"
+#include "searchfixture.h"
 
 using memoryconsole::memory;
 
@@ -41,10 +42,7 @@ inline bool answer(const std::string &answers) {
     return dialogue(input);
 }
 
-// A search that has recorded the given number of rows (and is still running).
-inline void searchrows(double target, double numtype, double errortype, std::size_t rows) {
-    search.target = target;
-    search.numtype = numtype;
-    search.errortype = errortype;
+// Runs the search on until it has recorded the given number of rows.
+inline void findrows(std::size_t rows) {
     while (search.fractionlist.size() < rows && !search.flag) getfraction();
 }
