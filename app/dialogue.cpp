@@ -1,4 +1,4 @@
-#include "fractions.h"
+#include "app.h"
 #include "search/fractionsearch.h"
 #include "search/numbersets.h"
 #include "text/decimalfield.h"
@@ -39,7 +39,7 @@ template <std::size_t n>
 bool reject(const char (&question)[n]) {
     replacequestion(question, wrong);
     flushscreen();
-    platform::sleepmilliseconds(wrongmilliseconds);
+    pausefor(wrongmilliseconds);
     return false;
 }
 
@@ -58,7 +58,7 @@ bool dialogue(std::istream &input) {
     search.errorlist.clear();
 
     writetext(questionrow, 0, numberquestion);
-    platform::setcursorposition({0, screenheight - 1});
+    placecursor(0, screenheight - 1);
     flushscreen();
     input >> search.target;
     doubletodecimal(search.target, true);
@@ -79,8 +79,8 @@ bool dialogue(std::istream &input) {
         return reject(measurequestion);
 
     initcursor();
-    platform::setcursorposition({0, 0});
-    platform::beginkeypolling();
+    placecursor(0, 0);
+    beginkeypolling();
     maketablewithnotice();
     return true;
 }

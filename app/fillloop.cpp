@@ -1,4 +1,4 @@
-#include "fractions.h"
+#include "app.h"
 #include "search/fractionsearch.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "fractions.h"
+#include "app.h"
 #include "search/fractionsearch.h"
 #include "text/decimalfield.h"
 
@@ -69,11 +69,12 @@ void writeentry(int r, std::size_t entry) {
     writetext(r, errorcolumn, search.errorlist[entry].data(), search.errorlist[entry].size());
 }
 
-// Label of a code truncated toward zero, or nothing outside the table; the
+// Label of a whole code within the table, or nothing for any other; the
 // range test comes first so that no out-of-range double is converted.
 const char *label(double code, int first, const char *const *labels, std::size_t count) {
-    if (!(code > first - 1 && code < first + static_cast<double>(count))) return "";
-    return labels[static_cast<int>(code) - first];
+    if (!(code >= first && code < first + static_cast<double>(count))) return "";
+    const int index = static_cast<int>(code) - first;
+    return index + first == code ? labels[index] : "";
 }
 
 void blankscreen() {
@@ -93,14 +94,6 @@ void writestatusline(int row) {
 }
 
 }  // namespace
-
-void writetext(int row, int column, const char *text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) cellat(row, column + static_cast<int>(i)).character = text[i];
-}
-
-void blankcolumns(int row, int width) {
-    for (int column = 0; column < width; ++column) cellat(row, column).character = ' ';
-}
 
 void maketable() {
     blankscreen();

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "search/fractionsearch.h"
+#include "search/numbersets.h"
+#include "search/smoothratios.h"
 #include "searchfixture.h"
 
 namespace {
@@ -48,18 +50,25 @@ enum class walker { fast, plain };
 
 // Runs the search on until it holds `rows` rows or ends; false when the
 // plain walk has used up its steps first, or the table its rows.
-bool fill(walker w, std::size_t rows) {
-    const std::uint64_t last = search.steps + plainsteps;
-    while (search.fractionlist.size() < rows && !search.flag) {
-        if (search.fractionlist.size() == mostrows) return false;
+bool fill(searchstate &s, walker w, std::size_t rows) {
+    const std::uint64_t last = s.steps + plainsteps;
+    while (s.fractionlist.size() < rows && !s.flag) {
+        if (s.fractionlist.size() == mostrows) return false;
         if (w == walker::fast) {
-            getfraction();
+            getfraction(s);
         } else {
-            walkstep();
-            if (search.steps >= last) return false;
+            walkstep(s);
+            if (s.steps >= last) return false;
         }
     }
     return true;
+}
+
+// The set's constant tables are made on first use: made here, before any
+// timing, so that each page is timed as the search finds it.
+void maketables(double numtype) {
+    smoothtable(numtype);
+    smoothratiosof(numtype);
 }
 
 template <typename Work>
@@ -70,23 +79,24 @@ double seconds(Work work) {
 }
 
 // Times the run from `from` rows (reached by the fast search, whose state is
-// the walk's) to `to` rows or the end of the search.
+// the walk's) to `to` rows or the end of the s.
 void run(benchmark::State &state, const benchtarget &t, walker w, std::size_t from,
          std::size_t to) {
+    maketables(t.numtype);
     for (auto _ : state) {
-        startsearch(t.target, t.numtype, t.errortype);
-        fill(walker::fast, from);
-        if (search.fractionlist.size() < from || (from > 0 && search.flag)) {
+        searchstate s = freshsearch(t.target, t.numtype, t.errortype);
+        fill(s, walker::fast, from);
+        if (s.fractionlist.size() < from || (from > 0 && s.flag)) {
             state.SkipWithError("the table ends before this page");
             return;
         }
-        const std::uint64_t steps = search.steps;
+        const std::uint64_t steps = s.steps;
         bool done = false;
-        state.SetIterationTime(seconds([&] { done = fill(w, to); }));
-        state.counters["rows"] = static_cast<double>(search.fractionlist.size() - from);
-        state.counters["steps"] = static_cast<double>(search.steps - steps);
+        state.SetIterationTime(seconds([&] { done = fill(s, w, to); }));
+        state.counters["rows"] = static_cast<double>(s.fractionlist.size() - from);
+        state.counters["steps"] = static_cast<double>(s.steps - steps);
         if (!done) {
-            state.SkipWithError(search.fractionlist.size() == mostrows
+            state.SkipWithError(s.fractionlist.size() == mostrows
                                     ? "the table has more than 10^6 rows"
                                     : "the plain walk passed 2e7 steps without finishing");
             return;
@@ -111,15 +121,16 @@ std::vector<double> seededtargets() {
 }
 
 void slowestpage(benchmark::State &state, double numtype) {
+    maketables(numtype);
     const std::vector<double> targets = seededtargets();
     for (auto _ : state) {
         double slowest = 0, slowesttarget = 0, slowestmeasure = 0, slowestpage = 0;
         for (double target : targets) {
             for (double errortype : {0, 1}) {
-                startsearch(target, numtype, errortype);
+                searchstate s = freshsearch(target, numtype, errortype);
                 std::size_t rows = firstpage;
-                for (std::size_t page = 1; page <= mostpages && !search.flag; ++page) {
-                    const double took = seconds([&] { fill(walker::fast, rows); });
+                for (std::size_t page = 1; page <= mostpages && !s.flag; ++page) {
+                    const double took = seconds([&] { fill(s, walker::fast, rows); });
                     if (took > slowest) {
                         slowest = took;
                         slowesttarget = target;

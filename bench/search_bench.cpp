@@ -12,18 +12,19 @@ namespace {
 // Steps past the first rows, where nearly every step records nothing; a
 // search that ends (an exact hit, or a smooth set exhausted) starts again.
 void walksteps(benchmark::State &state, double numtype, double errortype) {
+    searchstate s;
     const auto restart = [&] {
-        startsearch(3.14159, numtype, errortype);
-        for (int i = 0; i < 1000; ++i) walkstep();
+        s = freshsearch(3.14159, numtype, errortype);
+        for (int i = 0; i < 1000; ++i) walkstep(s);
     };
     restart();
     for (auto _ : state) {
-        if (search.flag) {
+        if (s.flag) {
             state.PauseTiming();
             restart();
             state.ResumeTiming();
         }
-        walkstep();
+        walkstep(s);
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -48,15 +49,15 @@ void BM_StepFloor(benchmark::State &state) {
 
 void BM_First25RowsSet1(benchmark::State &state) {
     for (auto _ : state) {
-        startsearch(3.14159, 1, 0);
-        while (search.fractionlist.size() < 25 && !search.flag) walkstep();
+        searchstate s = freshsearch(3.14159, 1, 0);
+        while (s.fractionlist.size() < 25 && !s.flag) walkstep(s);
     }
 }
 
 void BM_WholeSearchSet2(benchmark::State &state) {
     for (auto _ : state) {
-        startsearch(3.14159, 2, 0);
-        while (!search.flag) walkstep();
+        searchstate s = freshsearch(3.14159, 2, 0);
+        while (!s.flag) walkstep(s);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
+#include "platform.h"
 
 // The in-memory console: a scripted clock and scripted key states in, every
 // transfer recorded as a full 80x30 snapshot out. For the headless tests.
@@ -35,9 +35,8 @@ extern state memory;
 // Plays a key as held for the next count polls, then up.
 void holdkey(int virtualkey, int count);
 
-// The characters of a snapshot as 30 lines of UTF-8 text, each ending in '\n'.
-std::string screentext(const snapshot &shot);
-// The same for the grid as drawn (rows 0 to 29), whether or not transferred.
-std::string gridtext();
+// The characters of 30 rows of 80 cells as 30 lines of UTF-8 text, each
+// ending in '\n'.
+std::string screentext(const platform::cell *cells);
 
 }  // namespace memoryconsole

@@ -5,6 +5,15 @@
 // Each call stands for one console, clock or keyboard call of the Windows
 // console; every back end (POSIX terminal, Windows console, in-memory for
 // tests) implements all of them in one file of its own, chosen by CMake.
+// The console's fixed size, which the back ends that keep an image of the
+// screen share.
+constexpr int screenwidth = 80;
+constexpr int screenheight = 30;
+
+// Virtual-key codes of the two keys that keyheld is asked about.
+constexpr int vkup = 0x26;
+constexpr int vkdown = 0x28;
+
 namespace platform {
 
 // One screen cell: a code-page-437 byte, a zero byte, an attribute word
@@ -30,9 +39,13 @@ struct rect {
 // Palette entries as 0x00BBGGRR.
 constexpr int palettesize = 16;
 
-// The output handle, taken once before main. False when there is no console
-// to draw on at all (for a terminal back end: output is not a terminal).
-bool openconsole();
+// What opening the console found: a console to draw on and read keys from,
+// output that is no console (a file or a pipe), or no console to read the
+// keys from.
+enum class openstatus { opened, outputnotconsole, nokeyboard };
+
+// Takes the output handle, once, before anything is drawn.
+openstatus openconsole();
 
 void setoutputcodepage437();
 std::uint64_t counterfrequency();

@@ -2,6 +2,7 @@
 
 #include "cp437.h"
 #include "memoryconsole.h"
+#include "screenimage.h"
 
 namespace memoryconsole {
 
@@ -13,9 +14,7 @@ void holdkey(int virtualkey, int count) {
     script.push_back(false);
 }
 
-namespace {
-
-std::string text(const platform::cell *cells) {
+std::string screentext(const platform::cell *cells) {
     std::string result;
     for (int row = 0; row < screenheight; ++row) {
         for (int column = 0; column < screenwidth; ++column)
@@ -25,19 +24,13 @@ std::string text(const platform::cell *cells) {
     return result;
 }
 
-}  // namespace
-
-std::string screentext(const snapshot &shot) { return text(shot.data()); }
-
-std::string gridtext() { return text(console.screen); }
-
 }  // namespace memoryconsole
 
 namespace platform {
 
 using memoryconsole::memory;
 
-bool openconsole() { return true; }
+openstatus openconsole() { return openstatus::opened; }
 
 void setoutputcodepage437() {}
 

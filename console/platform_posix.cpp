@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "cp437.h"
+#include "platform.h"
+#include "screenimage.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ constexpr std::uint64_t nanopermillisecond = 1000000;
 // Just longer than a terminal's auto-repeat interval: a key whose repeats
 // stop arriving counts as released within this time.
 constexpr std::uint64_t repeatwindow = 50 * nanopermillisecond;
+// The keys reported, by their place in pressed and lastreport.
+constexpr int upkey = 0;
+constexpr int downkey = 1;
 constexpr int keyslots = 2;
 constexpr int ctrlckey = 'c';    // the kitty protocol's key number of C
 constexpr int ctrlmodifier = 4;  // its Ctrl bit, in modifiers minus one
@@ -201,8 +205,8 @@ void checksignals() {
 }
 
 int slotof(int virtualkey) {
-    if (virtualkey == vkup) return upslot;
-    if (virtualkey == vkdown) return downslot;
+    if (virtualkey == vkup) return upkey;
+    if (virtualkey == vkdown) return downkey;
     return -1;
 }
 
@@ -227,7 +231,7 @@ void handlesequence(const std::string &parameters, char final) {
     int numbers[3];
     for (int i = 0; i < 3; ++i) numbers[i] = part[i].empty() ? 1 : std::atoi(part[i].c_str());
     if (final == 'A' || final == 'B') {
-        keyevent(final == 'A' ? upslot : downslot, numbers[2]);
+        keyevent(final == 'A' ? upkey : downkey, numbers[2]);
     } else if (final == 'u' && !parameters.empty() && parameters[0] == '?') {
         if (!term.kitty) pushmode("\x1b[>2u", "\x1b[<u");
         term.kitty = true;
@@ -280,14 +284,15 @@ void drainwakepipe() {
 
 namespace platform {
 
-bool openconsole() {
-    if (!isatty(STDOUT_FILENO)) return false;
+openstatus openconsole() {
+    if (!isatty(STDOUT_FILENO)) return openstatus::outputnotconsole;
+    // The keys come from the controlling terminal, whatever standard input is.
     term.tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (term.tty < 0) return false;
+    if (term.tty < 0) return openstatus::nokeyboard;
     if (tcgetattr(term.tty, &term.original) != 0 || pipe(term.wakepipe) != 0) {
         close(term.tty);
         term.tty = -1;
-        return false;
+        return openstatus::nokeyboard;
     }
     term.ttyopen = true;
     for (int fd : term.wakepipe) fcntl(fd, F_SETFL, O_NONBLOCK);
@@ -302,7 +307,7 @@ bool openconsole() {
     std::atexit(restoreterminal);
     pushmode("\x1b[?1049h", "\x1b[?1049l");
     pushmode(scrollregion(), "\x1b[r");
-    return true;
+    return openstatus::opened;
 }
 
 void setoutputcodepage437() {}  // every byte is mapped to its glyph on output

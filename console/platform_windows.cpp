@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "console/deadlinewait.h"
 #include "console/platform.h"
 
 namespace platform {
@@ -27,10 +28,6 @@ static_assert(sizeof(CONSOLE_SCREEN_BUFFER_INFOEX) == recordsize,
 // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION (Windows 10 1803), which this
 // toolchain's headers do not name yet.
 constexpr DWORD highresolutiontimer = 0x00000002;
-constexpr std::uint64_t hundrednanosecondspersecond = 10000000;
-// Timer wake-ups can come a little late; the last millisecond of a wait
-// spins on the counter so that the deadline is not overshot.
-constexpr std::uint64_t spinspersecond = 1000;
 
 // GetConsoleScreenBufferInfoEx and SetConsoleScreenBufferInfoEx alike.
 using recordcall = BOOL(WINAPI *)(HANDLE, PCONSOLE_SCREEN_BUFFER_INFOEX);
@@ -84,21 +81,24 @@ HANDLE frametimer() {
     return backend.timer;
 }
 
-std::uint64_t tickstohundrednanoseconds(std::uint64_t ticks) {
-    const std::uint64_t f = backend.frequency;
-    return ticks / f * hundrednanosecondspersecond + ticks % f * hundrednanosecondspersecond / f;
-}
-
-// Ticks from now to the deadline; 0 once it has passed (a difference past
-// half the counter's range is a deadline behind the clock).
-std::uint64_t ticksleft(std::uint64_t deadline) {
-    const std::uint64_t left = deadline - counternow();
-    return left > std::numeric_limits<std::uint64_t>::max() / 2 ? 0 : left;
-}
+// The calls the frame wait is made of.
+struct waitcalls {
+    std::uint64_t now() { return counternow(); }
+    std::uint64_t frequency() { return backend.frequency; }
+    bool waittimer(std::uint64_t hundrednanoseconds) {
+        HANDLE timer = frametimer();
+        LARGE_INTEGER due{};
+        due.QuadPart = -static_cast<LONGLONG>(hundrednanoseconds);
+        if (!timer || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) return false;
+        WaitForSingleObject(timer, INFINITE);
+        return true;
+    }
+    void sleepmilliseconds(std::uint32_t ms) { Sleep(ms); }
+};
 
 }  // namespace
 
-bool openconsole() {
+openstatus openconsole() {
     setfloatingpointmode();
     backend.output = GetStdHandle(STD_OUTPUT_HANDLE);
     GetConsoleCursorInfo(backend.output, &backend.startcursor);
@@ -106,7 +106,8 @@ bool openconsole() {
     // Only a console screen buffer has a console mode: output redirected to
     // a file or a pipe has nothing to draw on.
     DWORD mode = 0;
-    return GetConsoleMode(backend.output, &mode) != 0;
+    return GetConsoleMode(backend.output, &mode) != 0 ? openstatus::opened
+                                                      : openstatus::outputnotconsole;
 }
 
 void setoutputcodepage437() { SetConsoleOutputCP(437); }
@@ -183,19 +184,12 @@ bool keyheld(int virtualkey) {
     return (static_cast<std::uint16_t>(GetAsyncKeyState(virtualkey)) & 0x8000u) != 0;
 }
 
-// Sleeps on a waitable timer until shortly before the deadline, then spins
-// the last sliver on the counter.
+// Sleeps on a waitable timer (or, without one, in plain sleeps) until the
+// deadline.
 void waituntil(std::uint64_t deadline) {
     if (backend.frequency == 0) counterfrequency();
-    const std::uint64_t sliver = backend.frequency / spinspersecond;
-    for (std::uint64_t left = ticksleft(deadline); left > 0; left = ticksleft(deadline)) {
-        HANDLE timer = left > sliver ? frametimer() : nullptr;
-        if (!timer) continue;
-        LARGE_INTEGER due{};
-        due.QuadPart = -static_cast<LONGLONG>(tickstohundrednanoseconds(left - sliver));
-        if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE))
-            WaitForSingleObject(timer, INFINITE);
-    }
+    waitcalls calls;
+    deadlinewait::waituntil(calls, deadline);
 }
 
 void sleepmilliseconds(std::uint32_t milliseconds) { Sleep(milliseconds); }

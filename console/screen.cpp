@@ -1,13 +1,12 @@
 #include "console.h"
 
-#include <algorithm>
-
 consolestate console;
 
 namespace {
 
-constexpr platform::coord testscreensize{screenwidth, screenheight};
-constexpr platform::coord teststart{0, 0};
+// Every transfer hands over the whole visible grid as one block.
+constexpr platform::coord gridblock{screenwidth, screenheight};
+constexpr platform::coord blockorigin{0, 0};
 constexpr std::uint32_t cursorsize = 100;
 constexpr int framespersecond = 60;
 
@@ -28,30 +27,35 @@ void initscreen() {
     const platform::coord current = platform::buffersize();
     platform::setbuffersize({screenwidth, current.y});
     platform::setbuffersize({current.x, screenheight});
-    platform::setbuffersize(testscreensize);
-    platform::setwindow(console.testscreenrect);
-    platform::setbuffersize(testscreensize);
+    platform::setbuffersize(gridblock);
+    platform::setwindow(console.transferregion);
+    platform::setbuffersize(gridblock);
     const platform::rect window{0, 0, screenwidth, screenheight};
-    platform::setbufferrecord(testscreensize, textattribute, window, palette);
+    platform::setbufferrecord(gridblock, textattribute, window, palette);
     pacing.tempcounter = platform::counternow();
     pacing.timecounter = pacing.tempcounter;
 }
 
-void writeregion(platform::cell *image, const platform::cell *grid, platform::coord blocksize,
-                 platform::coord blockorigin, platform::rect *region) {
-    region->right = std::min<std::int16_t>(region->right, screenwidth - 1);
-    region->bottom = std::min<std::int16_t>(region->bottom, screenheight - 1);
-    for (int y = region->top; y <= region->bottom; ++y)
-        for (int x = region->left; x <= region->right; ++x) {
-            const int row = blockorigin.y + y - region->top;
-            const int column = blockorigin.x + x - region->left;
-            if (row < blocksize.y && column < blocksize.x)
-                image[y * screenwidth + x] = grid[row * blocksize.x + column];
-        }
-}
-
 void flushscreen() {
-    platform::writeblock(console.screen, testscreensize, teststart, &console.testscreenrect);
+    platform::writeblock(console.screen, gridblock, blockorigin, &console.transferregion);
 }
 
 void initcursor() { platform::setcursorinfo(cursorsize, false); }
+
+openstatus openconsole() { return platform::openconsole(); }
+
+void placecursor(int column, int row) {
+    platform::setcursorposition({static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)});
+}
+
+void pausefor(std::uint32_t milliseconds) { platform::sleepmilliseconds(milliseconds); }
+
+void beginkeypolling() { platform::beginkeypolling(); }
+
+void writetext(int row, int column, const char *text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) cellat(row, column + static_cast<int>(i)).character = text[i];
+}
+
+void blankcolumns(int row, int width) {
+    for (int column = 0; column < width; ++column) cellat(row, column).character = ' ';
+}

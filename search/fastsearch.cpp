@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "fractionsearch.h"
 #include "measure.h"
 #include "numbersets.h"
 #include "smoothratios.h"
@@ -34,38 +33,23 @@ namespace {
 
 using wide = unsigned __int128;
 
-// Magnitudes of numerator and denominator.
-struct fraction {
-    std::uint64_t p, q;
-};
-
 // A part with the sign the walk gives it: numerators are negative for a
 // negative target.
 double signedpart(const searchstate &s, double magnitude) {
     return s.target < 0 ? -magnitude : magnitude;
 }
 
-// Whether the step would record n/d now.
+// Whether the step would record n/d now (the memo's measure is the state's:
+// the search refreshes it on entry).
 bool isinside(const searchstate &s, double n, double d) {
-    return s.lasterror > fractionerror(signedpart(s, n), d, s.target, s.errortype);
+    return s.lasterror > fractionerror(s.memo.measure, signedpart(s, n), d);
 }
 
 bool isinside(const searchstate &s, std::uint64_t p, std::uint64_t q) {
     return isinside(s, static_cast<double>(p), static_cast<double>(q));
 }
 
-// What a cache was made for: a target, a set and a measure.
-struct searchkey {
-    double target = NAN, numtype = 0;
-    bool logarithmic = false;
-
-    static searchkey of(const searchstate &s) {
-        return {s.target, s.numtype, islogarithmic(s.errortype)};
-    }
-    bool operator==(const searchkey &k) const {
-        return target == k.target && numtype == k.numtype && logarithmic == k.logarithmic;
-    }
-};
+searchkey keyof(const searchstate &s) { return {s.target, s.numtype, islogarithmic(s.errortype)}; }
 
 // |target| = mantissa * 2^exponent exactly, as every finite double is.
 struct dyadic {
@@ -161,21 +145,14 @@ bool simplestinside(const recordtest &r, fraction &low, fraction &high, fraction
     }
 }
 
-// The pair that enclosed the last descent's result still encloses every
-// inside fraction for any lasterror as small, so the next descent of the
-// same target and measure resumes from it.
-struct descentstate {
-    searchkey key;
-    double lasterror = 0.0;
-    fraction low{0, 1}, high{1, 0};
-};
-
-descentstate descent;
-
 // Moves the state to the next fraction within the set that records, if any.
+// The pair that enclosed the last descent's result still encloses every
+// inside fraction for any lasterror as small, so the next descent resumes
+// from it.
 bool jumptorecord(searchstate &s, std::uint64_t n, std::uint64_t d) {
     const recordtest r{s, todyadic(s.target)};
-    const searchkey key = searchkey::of(s);
+    const searchkey key = keyof(s);
+    searchmemo::descentpair &descent = s.memo.descent;
     fraction low{0, 1}, high{1, 0};
     if (descent.key == key && s.lasterror <= descent.lasterror) {
         low = descent.low;
@@ -205,8 +182,9 @@ void jumptoend(searchstate &s) {
     const double n = std::fabs(s.number1), d = s.number2;
     if (std::isinf(n) && std::isinf(d)) return;
     const bool numeratorfirst = std::isinf(n) || (!std::isinf(d) && std::fabs(s.target) > 1.0);
-    const double e = numeratorfirst ? fractionerror(sign * INFINITY, 1.0, s.target, s.errortype)
-                                    : fractionerror(sign, INFINITY, s.target, s.errortype);
+    const errormeasure &m = s.memo.measure;
+    const double e = numeratorfirst ? fractionerror(m, sign * INFINITY, 1.0)
+                                    : fractionerror(m, sign, INFINITY);
     if (s.lasterror > e) return;
     // Steps still to take by each part up to 2^53, plus one to its infinity.
     const std::uint64_t ntogo = std::isinf(n) ? 0 : setlimitinteger - static_cast<std::uint64_t>(n);
@@ -224,22 +202,30 @@ void jumptoend(searchstate &s) {
 
 // A smooth set ends within about a million steps, so there the steps are
 // taken one by one, but cheaply: a fraction whose quotient lies outside a
-// band around |target| twice as wide as lasterror (in difference, or in
-// log units plus two) has an error of at least lasterror through every
-// rounding of the step, so records nothing, and the step is only its
-// advance. The band is at least 2^-58 of |target| wide on either side, so
-// that outside it the walk's extended compare with |target| agrees with
-// the exact one; and its bounds are widened by 2^-50 so that two double
-// products decide both, without the extended division. A fraction within
-// the band is measured as the step measures it, and only the first one
-// that records is left to the plain step.
-struct band {
-    searchkey key;
-    double lasterror = NAN;
-    double low = 0, high = 0;
-};
-
-band smoothband;
+// band around |target| records nothing, and its step is only its advance.
+// A fraction within the band is measured as the step measures it, and only
+// the first one that records is left to the plain step.
+//
+// The band's margins, for a fraction n/d with parts up to 2^53 outside it:
+// - Linear, half-width 2 lasterror: the step's error is |q - target| after
+//   the extended quotient (relative error 2^-64 of q) and two roundings
+//   (2^-64, then 2^-53 of the error). With |q - target| at least 2^-58
+//   |target| as well (see below), the first is at most 2^-6 of |q - target|,
+//   so the error comes out above 1.9 lasterror: not below lasterror.
+// - Logarithmic, half-width 2 lasterror + 2 units in log2: the relative
+//   roundings (of x and of the product by 1.2e14) are again covered by the
+//   factor 2; the absolute ones by the 2 units: L1 rounded to a double is
+//   within 2^-48 octave (0.43 unit) since |log2 q| <= 53, |q| rounded to a
+//   double within 0.02 unit, and the final rounding to a whole unit 0.5.
+// - At least 2^-58 |target| on either side: outside that, q below |target|
+//   means the extended quotient is below it too (2^-64 is far smaller), so
+//   the walk's compare agrees with the exact one and the advance is known.
+// - The bounds are widened by a further 2^-50 of themselves. That covers the
+//   bounds' own rounding to doubles and the rounding of d * bound in the
+//   test n < d * low (2^-53 each) and the error of exp2 for the logarithmic
+//   bounds, so that two double products decide both sides without the
+//   extended division.
+using band = searchmemo::quotientband;
 
 void setband(band &b, const searchstate &s) {
     const long double magnitude = std::fabs(static_cast<long double>(s.target));
@@ -253,7 +239,7 @@ void setband(band &b, const searchstate &s) {
     low = std::min(low, magnitude * (1 - 0x1p-58L)) * (1 - 0x1p-50L);
     high = std::max(high, magnitude * (1 + 0x1p-58L)) * (1 + 0x1p-50L);
     const long double largest = std::numeric_limits<double>::max();
-    b = {searchkey::of(s), s.lasterror, static_cast<double>(std::max(low, -largest)),
+    b = {keyof(s), s.lasterror, static_cast<double>(std::max(low, -largest)),
          static_cast<double>(std::min(high, largest))};
 }
 
@@ -309,8 +295,8 @@ void takesmoothsteps(searchstate &s, const std::vector<double> &table, const ban
         } else {
             if (isinside(s, n, d)) return;
             ++s.steps;
-            if (quotientbelow(n, d, s.target)) advancenumerator();
-            else advancedenominator();
+            if (quotientbelow(n, d, s.target)) advancenumerator(s);
+            else advancedenominator(s);
         }
     }
 }
@@ -328,27 +314,16 @@ void takesmoothsteps(searchstate &s, const std::vector<double> &table, const ban
 // hold a few dozen of them (3-smooth) to about 1500 (7-smooth).
 constexpr double widestwindows[] = {0x1p-2, 0x1p-3, 0x1p-5, 0x1p-10, 0x1p-13};
 constexpr double log2margin = 1e-9;  // far above the error of the logs
-constexpr std::size_t mostinside = 4096;
-
-// Every fraction inside for `lasterror`, so a superset for any smaller one.
-struct insidefractions {
-    searchkey key;
-    double lasterror = NAN;
-    bool complete = false;  // false: too many to keep for this lasterror
-    std::size_t count = 0;
-    std::array<fraction, mostinside> entries;
-};
-
-insidefractions inside;
+using insidefractions = searchmemo::insidefractions;
 
 std::uint32_t slotof(const std::vector<double> &table, std::uint64_t value) {
     const auto at = std::lower_bound(table.begin() + 1, table.end() - 1, static_cast<double>(value));
     return static_cast<std::uint32_t>(at - table.begin());
 }
 
-void collectinside(const searchstate &s, const band &b) {
-    insidefractions &f = inside;
-    f.key = searchkey::of(s);
+void collectinside(searchstate &s, const band &b) {
+    insidefractions &f = s.memo.inside;
+    f.key = keyof(s);
     f.lasterror = s.lasterror;
     f.complete = false;
     f.count = 0;
@@ -359,14 +334,14 @@ void collectinside(const searchstate &s, const band &b) {
     f.complete = forsmoothfractions(*smoothratiosof(s.numtype), low, high,
                                     [&](std::uint64_t p, std::uint64_t q) {
                                         if (!isinside(s, p, q)) return true;
-                                        if (f.count == mostinside) return false;
+                                        if (f.count == searchmemo::mostinside) return false;
                                         f.entries[f.count++] = {p, q};
                                         return true;
                                     });
 }
 
-void narrowinside(const searchstate &s) {
-    insidefractions &f = inside;
+void narrowinside(searchstate &s) {
+    insidefractions &f = s.memo.inside;
     std::size_t kept = 0;
     for (std::size_t k = 0; k < f.count; ++k)
         if (isinside(s, f.entries[k].p, f.entries[k].q)) f.entries[kept++] = f.entries[k];
@@ -375,11 +350,15 @@ void narrowinside(const searchstate &s) {
 }
 
 // Nothing in the set records any more: the walk runs to the end of a table.
-// Above 1 the numerator runs out, in the first column whose quotient with
-// 2^53 is below |target| (or the current one, if later); at or below 1 the
-// denominator does, in the first row whose quotient over 2^53 is not. The
-// state is left on 2^53 in that column or row; the plain steps take the
-// table's trailing 0.0 and end the search.
+// Above 1 the numerator runs out: in column d the walk takes numerators on
+// while n/d stays below |target|, so it passes 2^53 in the first column
+// whose quotient 2^53/d is below |target|. Quotients only fall as d grows,
+// so if the walk already stands in a later column, 2^53 is below |target|
+// there too and the numerator runs out in the current column: hence the
+// later of the two. At or below 1 the same holds for the denominator and
+// the first row whose quotient n/2^53 is not below |target|. The state is
+// left on 2^53 in that column or row; the plain steps take the table's
+// trailing 0.0 and end the search.
 void jumpsmoothend(searchstate &s, const std::vector<double> &table) {
     const std::uint32_t last = static_cast<std::uint32_t>(table.size() - 2);
     const auto first = table.begin() + 1, end = table.begin() + last + 1;
@@ -399,8 +378,8 @@ void jumpsmoothend(searchstate &s, const std::vector<double> &table) {
 // Jumps to the next row, or to the end of the table; false where that is not
 // proven (the band too wide, or too crowded) and the steps must be taken.
 bool jumpsmooth(searchstate &s, const std::vector<double> &table, const band &b) {
-    insidefractions &f = inside;
-    const bool same = f.key == searchkey::of(s);
+    insidefractions &f = s.memo.inside;
+    const bool same = f.key == keyof(s);
     if (same && s.lasterror == f.lasterror && !f.complete) return false;
     if (same && f.complete && s.lasterror <= f.lasterror) narrowinside(s);
     else collectinside(s, b);
@@ -428,17 +407,17 @@ bool jumpsmooth(searchstate &s, const std::vector<double> &table, const band &b)
 }
 
 void skipsmoothsteps(searchstate &s, const std::vector<double> &table) {
-    band &b = smoothband;
-    if (!(b.key == searchkey::of(s) && b.lasterror == s.lasterror)) setband(b, s);
+    band &b = s.memo.band;
+    if (!(b.key == keyof(s) && b.lasterror == s.lasterror)) setband(b, s);
     if (s.number1 != 0.0 && s.number2 != 0.0 && jumpsmooth(s, table, b)) return;
     takesmoothsteps(s, table, b);
 }
 
 }  // namespace
 
-void skipsilentsteps() {
-    searchstate &s = search;
+void skipsilentsteps(searchstate &s) {
     if (s.flag || !std::isfinite(s.target) || s.target == 0.0) return;
+    currentmeasure(s);
     if (const std::vector<double> *table = smoothtable(s.numtype)) {
         // Past the start (both parts 0) and before any record every step may record.
         if (std::isfinite(s.lasterror)) skipsmoothsteps(s, *table);

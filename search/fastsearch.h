@@ -1,4 +1,5 @@
 #pragma once
+#include "searchstate.h"
 
 // Moves the search state over the walk steps ahead that provably record
 // nothing, so that the plain step taken next is the one that may record.
@@ -9,4 +10,4 @@
 // Leaves the state alone wherever that is not proven safe: at the start of
 // the walk, and for targets 0, infinite or not a number. The state afterwards is
 // exactly the one the plain walk has after the same number of steps.
-void skipsilentsteps();
+void skipsilentsteps(searchstate &s);

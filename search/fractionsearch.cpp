@@ -7,16 +7,6 @@
 
 searchstate search;
 
-double fractionerror(double number1, double number2, double target, double errortype) {
-    const long double q = extendedquotient(number1, number2);
-    if (islogarithmic(errortype)) {
-        const long double x = logdifference(q, target);
-        return std::round(static_cast<double>(std::fabs(x)));
-    }
-    const double e = static_cast<double>(std::fabs(q - static_cast<long double>(target)));
-    return std::isnan(e) ? 0.0 : e;
-}
-
 namespace {
 
 // Zero over zero starts the walk: from 1/0 above one, from 0/1 otherwise.
@@ -33,21 +23,20 @@ void startwalk(searchstate &s) {
 
 }  // namespace
 
-void walkstep() {
-    searchstate &s = search;
+void walkstep(searchstate &s) {
     ++s.steps;
-    const double e = fractionerror(s.number1, s.number2, s.target, s.errortype);
+    const double e = fractionerror(currentmeasure(s), s.number1, s.number2);
     if (s.lasterror > e) {
         s.lasterror = e;
         s.recordsteps.push_back(s.steps);
-        appendrow();
+        appendrow(s);
     }
     if (s.number1 == 0.0 && s.number2 == 0.0) {
         startwalk(s);
     } else if (quotientbelow(s.number1, s.number2, s.target)) {
-        advancenumerator();
+        advancenumerator(s);
     } else {
-        advancedenominator();
+        advancedenominator(s);
     }
     if (s.lasterror == 0.0) s.flag = true;
     // No fraction has a finite logarithmic distance from zero, so nothing can
@@ -55,8 +44,10 @@ void walkstep() {
     if (islogarithmic(s.errortype) && s.target == 0.0) s.flag = true;
 }
 
-void getfraction() {
-    if (search.flag) return;
-    skipsilentsteps();
-    walkstep();
+void getfraction(searchstate &s) {
+    if (s.flag) return;
+    skipsilentsteps(s);
+    walkstep(s);
 }
+
+void getfraction() { getfraction(search); }

@@ -5,45 +5,61 @@
 #include <algorithm>
 #include <iterator>
 
-#include "fractionsearch.h"
 
 namespace {
 
 constexpr std::uint64_t primes[] = {2, 3, 5, 7, 11, 13};
+// Slots of the table of the numbers smooth over the first k + 1 primes.
+constexpr std::size_t tableslots[] = {56, 932, 7718, 42040, 159814, 504349};
+
+// The p-smooth numbers from the numbers smooth over the primes below p: in
+// order, each is either the next of those or p times an earlier member, so
+// one merge of the two sequences makes them (they never meet, as only the
+// second has the factor p). Products up to 2^53 are exact as doubles; one
+// beyond it stays beyond it (the only product that could round down to
+// 2^53, 2^53 + 1 = 3 * 107 * 28059810762433, is none).
+void addprime(const std::vector<double> &below, double p, std::vector<double> &out) {
+    out.assign({0.0, 1.0});  // slot 0, then the member 1
+    std::size_t i = 2, j = 1;
+    for (;;) {
+        const double a = i < below.size() ? below[i] : INFINITY;
+        const double b = out[j] * p;
+        if (a < b) {
+            out.push_back(a);
+            ++i;
+        } else if (b <= setlimit) {
+            out.push_back(b);
+            ++j;
+        } else {
+            return;
+        }
+    }
+}
 
 }  // namespace
 
-// Generates the p-smooth numbers in ascending order by merging the sequences
-// "member times prime", so no sort is needed and each member costs a few compares.
+// The p-smooth numbers in ascending order, a prime at a time from the powers
+// of two. The levels take turns in two buffers, each with slot 0 in front,
+// so that the last one is written where it stays; both have room for the
+// last level from the start.
 std::vector<double> generatesmooth(std::uint64_t largestprime) {
-    std::size_t count = 0;
+    std::size_t count = 1;
     while (count < std::size(primes) && primes[count] <= largestprime) ++count;
-    std::vector<std::uint64_t> members{1};
-    std::size_t next[std::size(primes)] = {};
-    for (;;) {
-        std::uint64_t lowest = UINT64_MAX;
-        for (std::size_t k = 0; k < count; ++k)
-            lowest = std::min(lowest, members[next[k]] * primes[k]);
-        if (lowest > setlimitinteger) break;
-        members.push_back(lowest);
-        for (std::size_t k = 0; k < count; ++k)
-            if (members[next[k]] * primes[k] == lowest) ++next[k];
+    std::vector<double> table, other;
+    table.reserve(tableslots[count - 1]);
+    other.reserve(tableslots[count - 1]);
+    std::vector<double> *in = count % 2 == 0 ? &other : &table, *out = count % 2 == 0 ? &table : &other;
+    in->push_back(0.0);
+    for (double power = 1; power <= setlimit; power *= 2) in->push_back(power);
+    for (std::size_t k = 1; k < count; ++k) {
+        addprime(*in, static_cast<double>(primes[k]), *out);
+        std::swap(in, out);
     }
-    std::vector<double> table;
-    table.reserve(members.size() + 2);
-    table.push_back(0.0);
-    for (std::uint64_t m : members) table.push_back(static_cast<double>(m));
-    table.push_back(0.0);
-    return table;
+    in->push_back(0.0);
+    return std::move(*in);
 }
 
 namespace {
-
-const std::vector<double> table3 = generatesmooth(3);
-const std::vector<double> table5 = generatesmooth(5);
-const std::vector<double> table7 = generatesmooth(7);
-const std::vector<double> table11 = generatesmooth(11);
-const std::vector<double> table13 = generatesmooth(13);
 
 // Takes the next slot of a table; the set is exhausted once the counter has
 // passed the last slot, and nothing is read beyond the table.
@@ -57,11 +73,27 @@ bool takeslot(const std::vector<double> &table, std::int32_t &counter, double &n
 
 }  // namespace
 
-const std::vector<double> &_3smooth = table3;
-const std::vector<double> &_5smooth = table5;
-const std::vector<double> &_7smooth = table7;
-const std::vector<double> &_11smooth = table11;
-const std::vector<double> &_13smooth = table13;
+// Constant once made; the first call of each makes its table.
+const std::vector<double> &_3smooth() {
+    static const std::vector<double> table = generatesmooth(3);
+    return table;
+}
+const std::vector<double> &_5smooth() {
+    static const std::vector<double> table = generatesmooth(5);
+    return table;
+}
+const std::vector<double> &_7smooth() {
+    static const std::vector<double> table = generatesmooth(7);
+    return table;
+}
+const std::vector<double> &_11smooth() {
+    static const std::vector<double> table = generatesmooth(11);
+    return table;
+}
+const std::vector<double> &_13smooth() {
+    static const std::vector<double> table = generatesmooth(13);
+    return table;
+}
 
 int smoothindex(double numtype) {
     for (int k = 0; k < smoothsets; ++k)
@@ -70,14 +102,13 @@ int smoothindex(double numtype) {
 }
 
 const std::vector<double> *smoothtable(double numtype) {
-    static const std::vector<double> *const tables[] = {&table3, &table5, &table7, &table11,
-                                                        &table13};
+    using tablecall = const std::vector<double> &(*)();
+    constexpr tablecall tables[] = {_3smooth, _5smooth, _7smooth, _11smooth, _13smooth};
     const int k = smoothindex(numtype);
-    return k < 0 ? nullptr : tables[k];
+    return k < 0 ? nullptr : &tables[k]();
 }
 
-void advancenumerator() {
-    searchstate &s = search;
+void advancenumerator(searchstate &s) {
     if (const std::vector<double> *table = smoothtable(s.numtype)) {
         double v = 0.0;
         if (!takeslot(*table, s.counter2, v)) {
@@ -99,8 +130,7 @@ void advancenumerator() {
     }
 }
 
-void advancedenominator() {
-    searchstate &s = search;
+void advancedenominator(searchstate &s) {
     if (const std::vector<double> *table = smoothtable(s.numtype)) {
         if (!takeslot(*table, s.counter3, s.number2)) s.flag = true;
         return;

@@ -2,17 +2,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "searchstate.h"
+
 // Largest member of every set that is still exact as a double.
 constexpr double setlimit = 9007199254740992.0;  // 2^53
 constexpr auto setlimitinteger = static_cast<std::uint64_t>(setlimit);
 
 // The p-smooth tables: slot 0 holds 0.0, slots 1 to N the p-smooth integers
-// from 1 to 2^53 in ascending order, slot N + 1 holds 0.0 again.
-extern const std::vector<double> &_3smooth;
-extern const std::vector<double> &_5smooth;
-extern const std::vector<double> &_7smooth;
-extern const std::vector<double> &_11smooth;
-extern const std::vector<double> &_13smooth;
+// from 1 to 2^53 in ascending order, slot N + 1 holds 0.0 again. Each is
+// made the first time it is asked for, so a run pays only for its own set.
+const std::vector<double> &_3smooth();
+const std::vector<double> &_5smooth();
+const std::vector<double> &_7smooth();
+const std::vector<double> &_11smooth();
+const std::vector<double> &_13smooth();
 
 // The table layout above for the p-smooth numbers, p one of 3, 5, 7, 11, 13.
 std::vector<double> generatesmooth(std::uint64_t largestprime);
@@ -27,5 +30,5 @@ const std::vector<double> *smoothtable(double numtype);
 
 // Move number1 (numerator) or number2 (denominator) to the next member of the
 // chosen set, or set flag when the set is exhausted.
-void advancenumerator();
-void advancedenominator();
+void advancenumerator(searchstate &s);
+void advancedenominator(searchstate &s);

@@ -58,22 +58,21 @@ fieldtext makevaluetext(double number1, double number2) {
     return field(static_cast<double>(extendedquotient(number1, number2)));
 }
 
-fieldtext makeerrortext(double number1, double number2, double target, double errortype) {
-    const long double q = extendedquotient(number1, number2);
+fieldtext makeerrortext(double number1, double number2, const errormeasure &m) {
+    const extended q = extendedquotient(number1, number2);
     if (std::isnan(q)) return field(NAN);
-    long double e;
-    if (islogarithmic(errortype)) {
-        const double units = std::round(static_cast<double>(logdifference(q, target)));
-        e = static_cast<long double>(units) / logunitspercent;
+    extended e;
+    if (m.logarithmic) {
+        const double units = std::round(static_cast<double>(logdifference(m, q)));
+        e = static_cast<extended>(units) / logunitspercent;
     } else {
-        e = q - static_cast<long double>(target);
+        e = q - static_cast<extended>(m.target);
     }
     return field(static_cast<double>(e));
 }
 
-void appendrow() {
-    searchstate &s = search;
+void appendrow(searchstate &s) {
     s.fractionlist.push_back(makefractiontext(s.number1, s.number2));
     s.numberlist.push_back(makevaluetext(s.number1, s.number2));
-    s.errorlist.push_back(makeerrortext(s.number1, s.number2, s.target, s.errortype));
+    s.errorlist.push_back(makeerrortext(s.number1, s.number2, currentmeasure(s)));
 }

@@ -1,10 +1,10 @@
 #pragma once
-#include "fractionsearch.h"
+#include "searchstate.h"
 
-// The three texts of the row for number1/number2 against target.
+// The three texts of the row for number1/number2 against the measure's target.
 fractiontext makefractiontext(double number1, double number2);
 fieldtext makevaluetext(double number1, double number2);
-fieldtext makeerrortext(double number1, double number2, double target, double errortype);
+fieldtext makeerrortext(double number1, double number2, const errormeasure &m);
 
 // Appends the row of the current fraction to the three result lists.
-void appendrow();
+void appendrow(searchstate &s);

@@ -31,15 +31,16 @@ struct exponentratio {
     std::int8_t exponent[3];
 };
 
-void collect(const std::vector<std::uint64_t> &primes, std::size_t k, exponentratio r,
-             std::vector<exponentratio> &out) {
+template <typename Visit>
+void forratios(const std::vector<std::uint64_t> &primes, std::size_t k, const exponentratio &r,
+               Visit &visit) {
     if (k == primes.size()) {
-        out.push_back(r);
+        visit(r);
         return;
     }
     const std::uint64_t p = primes[k];
     const double step = std::log2(static_cast<double>(p));
-    collect(primes, k + 1, r, out);
+    forratios(primes, k + 1, r, visit);
     for (int sign : {1, -1}) {
         exponentratio e = r;
         std::uint64_t &part = sign > 0 ? e.ratio.numerator : e.ratio.denominator;
@@ -47,63 +48,63 @@ void collect(const std::vector<std::uint64_t> &primes, std::size_t k, exponentra
             part *= p;
             e.ratio.log2value = r.ratio.log2value + sign * power * step;
             if (k < 3 && p == smallprimes[k]) e.exponent[k] = static_cast<std::int8_t>(sign * power);
-            collect(primes, k + 1, e, out);
+            forratios(primes, k + 1, e, visit);
         }
     }
 }
 
-std::vector<exponentratio> ratiosover(const std::vector<std::uint64_t> &primes) {
-    std::vector<exponentratio> out;
-    collect(primes, 0, {{0.0, 1, 1}, {0, 0, 0}}, out);
-    return out;
+// Calls visit(ratio) for each of them.
+template <typename Visit>
+void forratios(const std::vector<std::uint64_t> &primes, Visit &&visit) {
+    forratios(primes, 0, {{0.0, 1, 1}, {0, 0, 0}}, visit);
 }
 
 // Descending, so that the partners' windows climb through the buckets in
 // memory order.
 std::vector<smoothratio> largeratios(const std::vector<std::uint64_t> &primes) {
     std::vector<smoothratio> out;
-    for (const exponentratio &e : ratiosover(primes)) out.push_back(e.ratio);
+    forratios(primes, [&](const exponentratio &e) { out.push_back(e.ratio); });
     std::sort(out.begin(), out.end(), [](const smoothratio &a, const smoothratio &b) {
         return a.log2value > b.log2value;
     });
     return out;
 }
 
-// As many buckets as ratios; cells as wide as the fullest bucket.
+// As many buckets as ratios, sorted into them by counting. The ratios are
+// made anew for each pass rather than kept: that is cheaper than the memory
+// they would take.
 ratiobuckets bucketed(const std::vector<std::uint64_t> &primes) {
     ratiobuckets r;
-    const std::vector<exponentratio> all = ratiosover(primes);
-    r.buckets = all.size();
+    forratios(primes, [&](const exponentratio &) { ++r.buckets; });
     r.scale = static_cast<double>(r.buckets) / ratiobuckets::log2span;
-    std::vector<std::uint32_t> filled(r.buckets, 0);
-    for (const exponentratio &e : all) {
-        const std::size_t b = r.cellof(e.ratio.log2value);
-        r.width = std::max<std::size_t>(r.width, ++filled[b]);
-    }
-    r.cells.assign(r.buckets * r.width, {INFINITY, {0, 0, 0}});
+    // Counted one place up, so that the running sum leaves each bucket's start.
+    r.firstslot.assign(r.buckets + 1, 0);
+    forratios(primes, [&](const exponentratio &e) { ++r.firstslot[r.cellof(e.ratio.log2value) + 1]; });
+    for (std::size_t b = 1; b <= r.buckets; ++b) r.firstslot[b] += r.firstslot[b - 1];
+    r.slots.resize(r.buckets);
     r.finesizes.assign(ratiobuckets::finebuckets, ratiobuckets::emptybucket);
-    std::fill(filled.begin(), filled.end(), 0);
-    for (const exponentratio &e : all) {
-        const std::size_t b = r.cellof(e.ratio.log2value);
-        ratioslot &slot = r.cells[b * r.width + filled[b]++];
+    std::vector<std::uint32_t> next(r.firstslot.begin(), r.firstslot.end() - 1);
+    forratios(primes, [&](const exponentratio &e) {
+        ratioslot &slot = r.slots[next[r.cellof(e.ratio.log2value)]++];
         slot.log2value = e.ratio.log2value;
         std::copy(e.exponent, e.exponent + 3, slot.exponent);
         std::uint8_t &sizes = r.finesizes[r.fineof(e.ratio.log2value)];
         const int numerator = std::min(sizes >> 4, nibblesize(e.ratio.numerator));
         const int denominator = std::min(sizes & 15, nibblesize(e.ratio.denominator));
         sizes = static_cast<std::uint8_t>(numerator << 4 | denominator);
-    }
+    });
     return r;
 }
 
-const ratiobuckets over23 = bucketed({2, 3});
-const ratiobuckets over235 = bucketed({2, 3, 5});
-
-const smoothratios ratios3{&over23, largeratios({})};
-const smoothratios ratios5{&over235, largeratios({})};
-const smoothratios ratios7{&over235, largeratios({7})};
-const smoothratios ratios11{&over235, largeratios({7, 11})};
-const smoothratios ratios13{&over235, largeratios({7, 11, 13})};
+// Constant once made; each is made the first time a search needs it.
+const ratiobuckets &over23() {
+    static const ratiobuckets buckets = bucketed({2, 3});
+    return buckets;
+}
+const ratiobuckets &over235() {
+    static const ratiobuckets buckets = bucketed({2, 3, 5});
+    return buckets;
+}
 
 }  // namespace
 
@@ -117,8 +118,28 @@ smoothratio partsof(const ratioslot &slot) {
 }
 
 const smoothratios *smoothratiosof(double numtype) {
-    static const smoothratios *const ratios[] = {&ratios3, &ratios5, &ratios7, &ratios11,
-                                                 &ratios13};
-    const int k = smoothindex(numtype);
-    return k < 0 ? nullptr : ratios[k];
+    switch (smoothindex(numtype)) {
+    case 0: {
+        static const smoothratios ratios{&over23(), largeratios({})};
+        return &ratios;
+    }
+    case 1: {
+        static const smoothratios ratios{&over235(), largeratios({})};
+        return &ratios;
+    }
+    case 2: {
+        static const smoothratios ratios{&over235(), largeratios({7})};
+        return &ratios;
+    }
+    case 3: {
+        static const smoothratios ratios{&over235(), largeratios({7, 11})};
+        return &ratios;
+    }
+    case 4: {
+        static const smoothratios ratios{&over235(), largeratios({7, 11, 13})};
+        return &ratios;
+    }
+    default:
+        return nullptr;
+    }
 }

@@ -34,8 +34,8 @@ smoothratio partsof(const ratioslot &slot);
 // the product of one ratio over the primes 2, 3 (and 5) and one over the
 // set's larger primes. The first kind is bucketed by log2, so that for each
 // ratio of the second kind the partners making a value in a narrow window
-// lie in one or two buckets. A bucket is a cell of `width` slots (the unused
-// ones at +inf), one stretch of memory read without a data-dependent branch.
+// lie in one or two buckets. The buckets lie one after the other in memory,
+// so the partners of a window are one stretch of it.
 // Finer buckets, one byte each and small enough to stay in cache, rule out
 // most windows before their cell is read: a byte holds the sizes of the
 // smallest numerator and the smallest denominator in its bucket, and a
@@ -48,10 +48,11 @@ struct ratiobuckets {
 
     static constexpr double finescale = finebuckets / log2span;
 
-    std::size_t buckets = 0, width = 0;
-    double scale = 0;                     // buckets per unit of log2
-    std::vector<ratioslot> cells;         // buckets x width
-    std::vector<std::uint8_t> finesizes;  // per fine bucket: (numerator size << 4) | denominator size
+    std::size_t buckets = 0;
+    double scale = 0;                      // buckets per unit of log2
+    std::vector<ratioslot> slots;          // bucket by bucket
+    std::vector<std::uint32_t> firstslot;  // per bucket, and one past the last
+    std::vector<std::uint8_t> finesizes;   // per fine bucket: (numerator size << 4) | denominator size
 
     static std::size_t bucketof(double log2value, double scale, std::size_t count) {
         const double x = (log2value + log2span / 2) * scale;
@@ -59,6 +60,9 @@ struct ratiobuckets {
         return x < static_cast<double>(count - 1) ? static_cast<std::size_t>(x) : count - 1;
     }
     std::size_t cellof(double log2value) const { return bucketof(log2value, scale, buckets); }
+    // The slots of the buckets that [from, to] touches.
+    const ratioslot *slotsfrom(double from) const { return &slots[firstslot[cellof(from)]]; }
+    const ratioslot *slotsto(double to) const { return slots.data() + firstslot[cellof(to) + 1]; }
     std::size_t fineof(double log2value) const {
         return bucketof(log2value, finescale, finebuckets);
     }
@@ -80,27 +84,26 @@ struct smoothratios {
 // The ratios of the smooth set with this code (2 to 6); nullptr for any other.
 const smoothratios *smoothratiosof(double numtype);
 
-// A ratio of the second kind, and the window its partners' log2 must lie in.
+// A ratio of the second kind, the window its partners' log2 must lie in,
+// and the slots that window touches.
 struct partnerwindow {
     const smoothratio *large;
     double from, to;
+    const ratioslot *first, *last;
 };
 
 // Visits the fractions that the ratio of a window makes with the partners in
 // its cells whose parts keep the products within 2^53.
 template <typename Visit>
-bool visitpartners(const ratiobuckets &b, const partnerwindow &w, Visit &visit) {
-    for (std::size_t cell = b.cellof(w.from), last = b.cellof(w.to); cell <= last; ++cell) {
-        const ratioslot *slots = &b.cells[cell * b.width];
-        for (std::size_t k = 0; k < b.width; ++k) {
-            if (!(slots[k].log2value >= w.from && slots[k].log2value <= w.to)) continue;
-            const smoothratio s = partsof(slots[k]);
-            // Parts of at most 2^53 each: their products fit in 106 bits.
-            const auto p = static_cast<unsigned __int128>(s.numerator) * w.large->numerator;
-            const auto q = static_cast<unsigned __int128>(s.denominator) * w.large->denominator;
-            if (p > setlimitinteger || q > setlimitinteger) continue;
-            if (!visit(static_cast<std::uint64_t>(p), static_cast<std::uint64_t>(q))) return false;
-        }
+bool visitpartners(const partnerwindow &w, Visit &visit) {
+    for (const ratioslot *slot = w.first; slot < w.last; ++slot) {
+        if (!(slot->log2value >= w.from && slot->log2value <= w.to)) continue;
+        const smoothratio s = partsof(*slot);
+        // Parts of at most 2^53 each: their products fit in 106 bits.
+        const auto p = static_cast<unsigned __int128>(s.numerator) * w.large->numerator;
+        const auto q = static_cast<unsigned __int128>(s.denominator) * w.large->denominator;
+        if (p > setlimitinteger || q > setlimitinteger) continue;
+        if (!visit(static_cast<std::uint64_t>(p), static_cast<std::uint64_t>(q))) return false;
     }
     return true;
 }
@@ -112,14 +115,14 @@ bool visitpartners(const ratiobuckets &b, const partnerwindow &w, Visit &visit) 
 template <typename Visit>
 bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&visit) {
     const ratiobuckets &b = *r.small;
-    // The cells to read are far apart in memory: they are fetched in batches,
+    // The slots to read are far apart in memory: they are fetched in batches,
     // all of a batch at once, before any of them is read.
     constexpr std::size_t batch = 16;
     partnerwindow pending[batch];
     std::size_t count = 0;
     auto readcells = [&]() {
         for (std::size_t n = 0; n < count; ++n)
-            if (!visitpartners(b, pending[n], visit)) return false;
+            if (!visitpartners(pending[n], visit)) return false;
         count = 0;
         return true;
     };
@@ -128,10 +131,10 @@ bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&
         if (to < -54 || from > 54 ||
             !b.mayhold(from, to, partnerlimit(l.numerator), partnerlimit(l.denominator)))
             continue;
-        const ratioslot *cell = &b.cells[b.cellof(from) * b.width];
-        __builtin_prefetch(cell);
-        __builtin_prefetch(cell + b.width - 1);
-        pending[count++] = {&l, from, to};
+        const ratioslot *first = b.slotsfrom(from), *last = b.slotsto(to);
+        __builtin_prefetch(first);
+        if (last > first) __builtin_prefetch(last - 1);
+        pending[count++] = {&l, from, to, first, last};
         if (count == batch && !readcells()) return false;
     }
     return readcells();

@@ -19,15 +19,15 @@ struct tablecase {
 
 TEST(NumberSets, TablesHoldTheSmoothNumbersUpTo2Pow53BetweenTwoZeros) {
     const tablecase cases[] = {
-        {2, &_3smooth, 930, {1, 2, 3, 4, 6, 8, 9, 12, 16, 18, 24, 27},
+        {2, &_3smooth(), 930, {1, 2, 3, 4, 6, 8, 9, 12, 16, 18, 24, 27},
          {8666449635704832, 8784688302705024, 9007199254740992}},
-        {3, &_5smooth, 7716, {1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 15, 16},
+        {3, &_5smooth(), 7716, {1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 15, 16},
          {8968066875000000, 9000000000000000, 9007199254740992}},
-        {4, &_7smooth, 42038, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14},
+        {4, &_7smooth(), 42038, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14},
          {9005442705000000, 9007135728228540, 9007199254740992}},
-        {5, &_11smooth, 159812, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+        {5, &_11smooth(), 159812, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
          {9006824282417500, 9007135728228540, 9007199254740992}},
-        {6, &_13smooth, 504347, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+        {6, &_13smooth(), 504347, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
          {9006940800000000, 9007135728228540, 9007199254740992}},
     };
     std::size_t total = 0;
@@ -47,80 +47,57 @@ TEST(NumberSets, TablesHoldTheSmoothNumbersUpTo2Pow53BetweenTwoZeros) {
     EXPECT_EQ(smoothtable(2.5), nullptr);
 }
 
-TEST(NumberSets, SmoothAdvancesTakeTheTrailingZeroThenEnd) {
-    startsearch(3.0, 2, 0);
-    search.counter3 = 931;
-    advancedenominator();
-    EXPECT_EQ(search.number2, 0.0);
-    EXPECT_EQ(search.counter3, 932);
-    EXPECT_FALSE(search.flag);
-    search.number2 = 0.0;
-    advancedenominator();
-    EXPECT_TRUE(search.flag);
-    EXPECT_EQ(search.number2, 0.0);
+struct advancecase {
+    double target, numtype;
+    bool numerator;          // which part advances
+    std::int32_t counter;    // its slot counter before the first advance (smooth sets)
+    double start;            // its value before the first advance
+    std::vector<double> values;  // after each advance, sign included; the next one ends
+};
 
-    startsearch(-3.0, 6, 0);
-    search.counter2 = 504348;
-    advancenumerator();
-    EXPECT_EQ(search.number1, 0.0);
-    EXPECT_TRUE(std::signbit(search.number1));
-    EXPECT_FALSE(search.flag);
-    advancenumerator();
-    EXPECT_TRUE(search.flag);
-}
-
-TEST(NumberSets, NegativeTargetNegatesTableNumerators) {
-    startsearch(-2.5, 3, 0);
-    search.counter2 = 7715;
-    const double expected[] = {-9000000000000000, -9007199254740992, -0.0};
-    for (double v : expected) {
-        advancenumerator();
-        EXPECT_EQ(search.number1, v);
-        EXPECT_TRUE(std::signbit(search.number1));
-        EXPECT_FALSE(search.flag);
+// The last members of each set, then the advance that finds the set
+// exhausted and leaves the part as it was.
+TEST(NumberSets, AdvancesRunToTheEndOfTheSetThenEndTheSearch) {
+    const advancecase cases[] = {
+        {3.0, 2, false, 931, 1, {0.0}},
+        {-3.0, 6, true, 504348, -1, {-0.0}},
+        {-2.5, 3, true, 7715, -1, {-9000000000000000, -9007199254740992, -0.0}},
+        {5.0, 1, true, 1, 9007199254740991, {9007199254740992, INFINITY}},
+        {-5.0, 1, true, 1, -9007199254740992, {-INFINITY}},
+        {5.0, 1, false, 1, 9007199254740992, {INFINITY}},
+    };
+    for (const advancecase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target << " set " << c.numtype
+                                        << (c.numerator ? " numerator" : " denominator"));
+        searchstate s = freshsearch(c.target, c.numtype, 0);
+        (c.numerator ? s.counter2 : s.counter3) = c.counter;
+        double &part = c.numerator ? s.number1 : s.number2;
+        part = c.start;
+        const auto advance = [&] { c.numerator ? advancenumerator(s) : advancedenominator(s); };
+        for (double v : c.values) {
+            advance();
+            EXPECT_EQ(part, v);
+            EXPECT_EQ(std::signbit(part), std::signbit(v));
+            EXPECT_FALSE(s.flag);
+        }
+        if (c.numtype != 1)
+            EXPECT_EQ(c.numerator ? s.counter2 : s.counter3,
+                      c.counter + static_cast<std::int32_t>(c.values.size()));
+        advance();
+        EXPECT_TRUE(s.flag);
+        EXPECT_EQ(part, c.values.back());
+        EXPECT_EQ(std::signbit(part), std::signbit(c.values.back()));
     }
-    EXPECT_EQ(search.counter2, 7718);
-    advancenumerator();
-    EXPECT_TRUE(search.flag);
-    EXPECT_EQ(search.number1, -0.0);
-}
-
-TEST(NumberSets, AllIntegersEndInInfinityOfTheTargetsSign) {
-    startsearch(5.0, 1, 0);
-    search.number1 = 9007199254740991;
-    advancenumerator();
-    EXPECT_EQ(search.number1, 9007199254740992);
-    advancenumerator();
-    EXPECT_EQ(search.number1, INFINITY);
-    EXPECT_FALSE(search.flag);
-    advancenumerator();
-    EXPECT_TRUE(search.flag);
-    EXPECT_EQ(search.number1, INFINITY);
-
-    startsearch(-5.0, 1, 0);
-    search.number1 = -9007199254740992;
-    advancenumerator();
-    EXPECT_EQ(search.number1, -INFINITY);
-    advancenumerator();
-    EXPECT_TRUE(search.flag);
-
-    startsearch(5.0, 1, 0);
-    search.number2 = 9007199254740992;
-    advancedenominator();
-    EXPECT_EQ(search.number2, INFINITY);
-    EXPECT_FALSE(search.flag);
-    advancedenominator();
-    EXPECT_TRUE(search.flag);
 }
 
 TEST(NumberSets, NegativeZeroTargetCountsAsNonNegative) {
-    startsearch(-0.0, 1, 0);
-    advancenumerator();
-    EXPECT_EQ(search.number1, 1.0);
-    startsearch(-0.0, 2, 0);
-    advancenumerator();
-    EXPECT_EQ(search.number1, 1.0);
-    EXPECT_FALSE(std::signbit(search.number1));
+    searchstate s = freshsearch(-0.0, 1, 0);
+    advancenumerator(s);
+    EXPECT_EQ(s.number1, 1.0);
+    s = freshsearch(-0.0, 2, 0);
+    advancenumerator(s);
+    EXPECT_EQ(s.number1, 1.0);
+    EXPECT_FALSE(std::signbit(s.number1));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "search/resultrows.h"
+#include "search/measure.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ struct rowcase {
 };
 
 TEST(ResultRows, TextsOfRowsFoundBySearches) {
+    searchstate s;
     const rowcase cases[] = {
         {3.14159, 1, 0, 1, "0/0", "Error", "Error"},
         {3.14159, 1, 0, 2, "1/1", "1", "-2.14159"},
@@ -49,15 +51,15 @@ TEST(ResultRows, TextsOfRowsFoundBySearches) {
     for (const rowcase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.target << " set " << c.numtype << " measure "
                                         << c.errortype << " row " << c.row);
-        startsearch(c.target, c.numtype, c.errortype);
-        while (search.fractionlist.size() < c.row && !search.flag) walkstep();
-        ASSERT_EQ(search.fractionlist.size(), c.row);
-        ASSERT_EQ(search.numberlist.size(), c.row);
-        ASSERT_EQ(search.errorlist.size(), c.row);
+        s = freshsearch(c.target, c.numtype, c.errortype);
+        while (s.fractionlist.size() < c.row && !s.flag) walkstep(s);
+        ASSERT_EQ(s.fractionlist.size(), c.row);
+        ASSERT_EQ(s.numberlist.size(), c.row);
+        ASSERT_EQ(s.errorlist.size(), c.row);
         const std::size_t i = c.row - 1;
-        EXPECT_EQ(std::string(search.fractionlist[i].data(), 34), padded(c.fraction, 34));
-        EXPECT_EQ(std::string(search.numberlist[i].data(), 19), padded(c.value, 19));
-        EXPECT_EQ(std::string(search.errorlist[i].data(), 19), padded(c.error, 19));
+        EXPECT_EQ(std::string(s.fractionlist[i].data(), 34), padded(c.fraction, 34));
+        EXPECT_EQ(std::string(s.numberlist[i].data(), 19), padded(c.value, 19));
+        EXPECT_EQ(std::string(s.errorlist[i].data(), 19), padded(c.error, 19));
     }
 }
 
@@ -82,13 +84,13 @@ TEST(ResultRows, FractionTextsAtTheLimitsOfTheSets) {
 
 TEST(ResultRows, InfinityOverInfinityRowReadsAsError) {
     EXPECT_EQ(std::string(makevaluetext(INFINITY, INFINITY).data(), 19), padded("Error", 19));
-    EXPECT_EQ(std::string(makeerrortext(INFINITY, INFINITY, 5, 0).data(), 19),
+    EXPECT_EQ(std::string(makeerrortext(INFINITY, INFINITY, measureof(5, 0)).data(), 19),
               padded("Error", 19));
 }
 
 TEST(ResultRows, NegativeZeroLogarithmicErrorShowsZero) {
     // 3/10 against 0.3 rounds to zero units from below: -0.0, shown as 0.
-    const fieldtext e = makeerrortext(3, 10, 0.3, 1);
+    const fieldtext e = makeerrortext(3, 10, measureof(0.3, 1));
     EXPECT_EQ(std::string(e.data(), 19), padded("0", 19));
 }
 

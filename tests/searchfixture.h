@@ -6,11 +6,12 @@
 #include "search/fractionsearch.h"
 
 // A fresh search, as the dialogue leaves it.
-inline void startsearch(double target, double numtype, double errortype) {
-    search = searchstate{};
-    search.target = target;
-    search.numtype = numtype;
-    search.errortype = errortype;
+inline searchstate freshsearch(double target, double numtype, double errortype) {
+    searchstate s;
+    s.target = target;
+    s.numtype = numtype;
+    s.errortype = errortype;
+    return s;
 }
 
 // A seeded draw from [0, 1), the same on every platform: 53 random bits.
@@ -19,20 +20,20 @@ inline double unitdraw(std::mt19937_64 &random) {
 }
 
 // Plain walk steps until the search ends or the budget runs out.
-inline void walkuntilend(std::uint64_t budget) {
-    while (!search.flag && search.steps < budget) walkstep();
+inline void walkuntilend(searchstate &s, std::uint64_t budget) {
+    while (!s.flag && s.steps < budget) walkstep(s);
 }
 
 inline std::string trimmed(const char *text, std::size_t length) {
-    std::string s(text, length);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
+    std::string t(text, length);
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
 }
 
 // Fraction text with the division sign spelt as '/', trailing spaces cut.
-inline std::string fractionof(std::size_t row) {
-    std::string s = trimmed(search.fractionlist.at(row).data(), 34);
-    for (char &c : s)
+inline std::string fractionof(const searchstate &s, std::size_t row) {
+    std::string t = trimmed(s.fractionlist.at(row).data(), 34);
+    for (char &c : t)
         if (c == static_cast<char>(0xF6)) c = '/';
-    return s;
+    return t;
 }

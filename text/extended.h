@@ -6,3 +6,4 @@
 static_assert(std::numeric_limits<long double>::digits == 64,
               "long double must be the x87 80-bit extended format (64-bit significand): "
               "build with g++ or clang on x86-64, or with MinGW-w64 on Windows");
+using extended = long double;

@@ -28,33 +28,29 @@ std::uint64_t walkbudget() {
     return text ? std::strtoull(text, nullptr, 10) : defaultbudget;
 }
 
-searchstate freshsearch(double target, double numtype, double errortype) {
-    startsearch(target, numtype, errortype);
-    return std::move(search);
-}
-
-// Runs the walk on s as the one global search.
-template <typename Walk>
-void on(searchstate &s, Walk walk) {
-    std::swap(search, s);
-    walk();
-    std::swap(search, s);
-}
-
 bool samebits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-template <typename List>
-bool sametail(const List &a, const List &b, std::size_t from) {
-    return a.size() == b.size() && std::equal(a.begin() + from, a.end(), b.begin() + from);
+// Where one call of the fast search left the walk, the lists aside.
+struct landing {
+    std::uint64_t steps;
+    double number1, number2;
+    std::int32_t counter2, counter3;
+    double lasterror;
+    bool flag;
+    std::size_t rowsbefore, rows;  // before and after the call
+    std::size_t run;
+};
+
+landing landingof(const searchstate &s, std::size_t rowsbefore, std::size_t run) {
+    return {s.steps,     s.number1, s.number2,  s.counter2,          s.counter3,
+            s.lasterror, s.flag,    rowsbefore, s.recordsteps.size(), run};
 }
 
-// The rows before `from` have been compared already.
-testing::AssertionResult samestate(const searchstate &fast, const searchstate &plain,
-                                   std::size_t from) {
+testing::AssertionResult sameplace(const landing &fast, const searchstate &plain) {
     auto failure = [&] {
         return testing::AssertionFailure()
-               << "at step " << plain.steps << " fast " << fast.number1 << "/" << fast.number2
-               << " lasterror " << fast.lasterror << " rows " << fast.recordsteps.size()
+               << "run " << fast.run << " at step " << plain.steps << " fast " << fast.number1
+               << "/" << fast.number2 << " lasterror " << fast.lasterror << " rows " << fast.rows
                << ", plain " << plain.number1 << "/" << plain.number2 << " lasterror "
                << plain.lasterror << " rows " << plain.recordsteps.size() << ": ";
     };
@@ -65,37 +61,69 @@ testing::AssertionResult samestate(const searchstate &fast, const searchstate &p
         return failure() << "counters differ";
     if (!samebits(fast.lasterror, plain.lasterror) || fast.flag != plain.flag)
         return failure() << "lasterror or flag differs";
-    if (!sametail(fast.recordsteps, plain.recordsteps, from) ||
-        !sametail(fast.fractionlist, plain.fractionlist, from) ||
-        !sametail(fast.numberlist, plain.numberlist, from) ||
-        !sametail(fast.errorlist, plain.errorlist, from))
-        return failure() << "rows differ";
+    if (fast.rows != plain.recordsteps.size()) return failure() << "row counts differ";
     return testing::AssertionSuccess();
 }
 
-// Calls the fast search from `fast` and walks `plain` (the same state) beside
-// it up to step `until` or row `rowlimit`, comparing after every call that
-// stays within them. A call that jumps beyond the step must have passed over
-// nothing the walk records. (Far targets record a row at nearly every step:
-// the row limit keeps their texts from filling the test's time.)
-testing::AssertionResult agree(searchstate fast, searchstate plain, std::uint64_t until,
-                               std::size_t rowlimit = SIZE_MAX) {
-    while (!fast.flag) {
+template <typename List>
+bool sameprefix(const List &a, const List &b, std::size_t count) {
+    return a.size() >= count && b.size() >= count &&
+           std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(count), b.begin());
+}
+
+// Calls the fast search until it ends, passes step `until` or holds
+// `rowlimit` rows, noting where every call lands. (Far targets record a row
+// at nearly every step: the row limit keeps their texts from filling the
+// test's time.)
+void fastrun(searchstate &fast, std::uint64_t until, std::size_t rowlimit, std::size_t run,
+             std::vector<landing> &landings) {
+    while (!fast.flag && fast.steps <= until && fast.recordsteps.size() < rowlimit) {
         const std::size_t rows = fast.recordsteps.size();
-        on(fast, getfraction);
-        on(plain, [&] {
-            while (!search.flag && search.steps < std::min(fast.steps, until)) walkstep();
-        });
-        if (fast.steps > until) {
-            if (plain.flag || plain.recordsteps.size() != rows)
+        getfraction(fast);
+        landings.push_back(landingof(fast, rows, run));
+    }
+}
+
+// Runs the fast search from `start` `runs` times, each later run from
+// `start` again but with what the run before it found out kept, and walks
+// the plain walk once beside them up to step `until`: every call that lands
+// within it must land on the walk's state, and one that jumps beyond it must
+// have passed over nothing the walk records. The rows must be the walk's.
+testing::AssertionResult agree(const searchstate &start, std::uint64_t until,
+                               std::size_t rowlimit = SIZE_MAX, std::size_t runs = 1) {
+    std::vector<landing> landings;
+    std::vector<searchstate> ends;
+    for (std::size_t run = 0; run < runs; ++run) {
+        searchstate fast = start;
+        if (run > 0) fast.memo = ends.back().memo;
+        fastrun(fast, until, rowlimit, run, landings);
+        ends.push_back(std::move(fast));
+    }
+    std::stable_sort(landings.begin(), landings.end(),
+                     [](const landing &a, const landing &b) { return a.steps < b.steps; });
+    std::vector<std::size_t> verified(runs, start.recordsteps.size());
+    searchstate plain = start;
+    for (const landing &l : landings) {
+        while (!plain.flag && plain.steps < std::min(l.steps, until)) walkstep(plain);
+        if (l.steps > until) {
+            if (plain.flag || plain.recordsteps.size() != l.rowsbefore)
                 return testing::AssertionFailure()
-                       << "the walk records or ends by step " << plain.steps
-                       << ", the fast search jumps to step " << fast.steps;
-            return testing::AssertionSuccess();
+                       << "the walk records or ends by step " << plain.steps << ", run " << l.run
+                       << " of the fast search jumps to step " << l.steps;
+            verified[l.run] = l.rowsbefore;
+            continue;
         }
-        if (auto same = samestate(fast, plain, std::min(rows, plain.recordsteps.size())); !same)
-            return same;
-        if (fast.recordsteps.size() >= rowlimit) break;
+        if (auto same = sameplace(l, plain); !same) return same;
+        verified[l.run] = l.rows;
+    }
+    for (std::size_t run = 0; run < runs; ++run) {
+        const searchstate &fast = ends[run];
+        const std::size_t n = verified[run];
+        if (!sameprefix(fast.recordsteps, plain.recordsteps, n) ||
+            !sameprefix(fast.fractionlist, plain.fractionlist, n) ||
+            !sameprefix(fast.numberlist, plain.numberlist, n) ||
+            !sameprefix(fast.errorlist, plain.errorlist, n))
+            return testing::AssertionFailure() << "run " << run << ": rows differ";
     }
     return testing::AssertionSuccess();
 }
@@ -142,8 +170,7 @@ TEST(FastSearch, AgreesWithThePlainWalk) {
             // Whole smooth searches are compared below: a short walk here.
             const std::uint64_t until = numtype == 1 ? budget : budget / 10;
             for (double errortype : {0, 1}) {
-                const searchstate fresh = freshsearch(target, numtype, errortype);
-                EXPECT_TRUE(agree(fresh, fresh, until, budget / 100))
+                EXPECT_TRUE(agree(freshsearch(target, numtype, errortype), until, budget / 100))
                     << target << " set " << numtype << " measure " << errortype;
             }
         }
@@ -159,8 +186,7 @@ TEST(FastSearch, SmoothSetsAgreeToTheirEnd) {
     for (double target : targets) {
         for (double numtype : {2, 3, 4, 5, 6}) {
             for (double errortype : {0, 1}) {
-                const searchstate fresh = freshsearch(target, numtype, errortype);
-                EXPECT_TRUE(agree(fresh, fresh, until))
+                EXPECT_TRUE(agree(freshsearch(target, numtype, errortype), until))
                     << target << " set " << numtype << " measure " << errortype;
             }
         }
@@ -169,8 +195,8 @@ TEST(FastSearch, SmoothSetsAgreeToTheirEnd) {
 
 // Seeded targets for whole smooth searches: magnitudes from 1e-6 to 1e6,
 // and ratios of small smooth numbers a few units off, which end in exact
-// hits or pass over equal errors. Each search runs twice: the second one
-// starts fresh while the first one's findings are still kept.
+// hits or pass over equal errors. Each search runs twice beside one plain
+// walk: the second one starts fresh while the first one's findings are kept.
 TEST(FastSearch, SeededSmoothSearchesAgreeToTheirEnd) {
     std::mt19937_64 random(20261216);
     const double smooth[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 27, 49, 125};
@@ -189,10 +215,8 @@ TEST(FastSearch, SeededSmoothSearchesAgreeToTheirEnd) {
     for (double target : targets) {
         for (double numtype : {2, 3, 4, 5, 6}) {
             for (double errortype : {0, 1}) {
-                const searchstate fresh = freshsearch(target, numtype, errortype);
-                for (int run = 0; run < 2; ++run)
-                    EXPECT_TRUE(agree(fresh, fresh, until))
-                        << target << " set " << numtype << " measure " << errortype;
+                EXPECT_TRUE(agree(freshsearch(target, numtype, errortype), until, SIZE_MAX, 2))
+                    << target << " set " << numtype << " measure " << errortype;
             }
         }
     }
@@ -225,14 +249,14 @@ TEST(FastSearch, SmoothSearchesEndWhereTheWalkEnds) {
     for (const smoothendcase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.target << " set " << c.numtype << " measure "
                                         << c.errortype);
-        startsearch(c.target, c.numtype, c.errortype);
-        while (!search.flag) getfraction();
-        EXPECT_EQ(search.steps, c.steps);
-        EXPECT_EQ(search.counter2, c.counter2);
-        EXPECT_EQ(search.counter3, c.counter3);
-        ASSERT_EQ(search.fractionlist.size(), c.rows);
-        EXPECT_EQ(search.recordsteps.back(), c.laststep);
-        EXPECT_EQ(fractionof(c.rows - 1), c.lastrow);
+        searchstate s = freshsearch(c.target, c.numtype, c.errortype);
+        while (!s.flag) getfraction(s);
+        EXPECT_EQ(s.steps, c.steps);
+        EXPECT_EQ(s.counter2, c.counter2);
+        EXPECT_EQ(s.counter3, c.counter3);
+        ASSERT_EQ(s.fractionlist.size(), c.rows);
+        EXPECT_EQ(s.recordsteps.back(), c.laststep);
+        EXPECT_EQ(fractionof(s, c.rows - 1), c.lastrow);
     }
 }
 
@@ -260,11 +284,11 @@ TEST(FastSearch, DeepStatesAreOnTheWalkAndTheWalkGoesOnFromThem) {
     for (double target : targets) {
         for (double errortype : {0, 1}) {
             SCOPED_TRACE(testing::Message() << target << " measure " << errortype);
-            startsearch(target, 1, errortype);
-            for (int i = 0; i < calls && !search.flag; ++i) {
-                getfraction();
-                ASSERT_TRUE(onthewalk(search));
-                ASSERT_TRUE(agree(search, search, search.steps + window));
+            searchstate s = freshsearch(target, 1, errortype);
+            for (int i = 0; i < calls && !s.flag; ++i) {
+                getfraction(s);
+                ASSERT_TRUE(onthewalk(s));
+                ASSERT_TRUE(agree(s, s.steps + window));
             }
         }
     }
@@ -291,45 +315,39 @@ TEST(FastSearch, EndOfTheSetOfAllIntegers) {
     };
     for (const endcase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.target << " measure " << c.errortype);
-        startsearch(c.target, 1, c.errortype);
+        searchstate s = freshsearch(c.target, 1, c.errortype);
         if (c.number2 != 0) {
             // The walk's state there, with the error of the fraction before.
-            search.number1 = c.number1;
-            search.number2 = c.number2;
-            search.steps = static_cast<std::uint64_t>(std::fabs(c.number1) + c.number2);
-            search.lasterror = std::fabs(c.number1) == 1
-                                   ? fractionerror(c.number1, c.number2 - 1, c.target, c.errortype)
-                                   : fractionerror(c.number1 + (c.number1 < 0 ? 1 : -1),
-                                                   c.number2, c.target, c.errortype);
+            const errormeasure m = measureof(c.target, c.errortype);
+            s.number1 = c.number1;
+            s.number2 = c.number2;
+            s.steps = static_cast<std::uint64_t>(std::fabs(c.number1) + c.number2);
+            s.lasterror = std::fabs(c.number1) == 1
+                              ? fractionerror(m, c.number1, c.number2 - 1)
+                              : fractionerror(m, c.number1 + (c.number1 < 0 ? 1 : -1), c.number2);
         }
         // The walk a little way (to the first infinite part when it is that
         // close), then the fast search to the end.
-        searchstate plain = search, fast = search;
-        on(plain, [] {
-            const std::uint64_t until = search.steps + 100;
-            while (!std::isinf(search.number1) && !std::isinf(search.number2) &&
-                   search.steps < until)
-                walkstep();
-        });
-        on(fast, [&] {
-            while (!search.flag) getfraction();
-        });
-        ASSERT_LE(plain.recordsteps.size(), fast.recordsteps.size());
+        searchstate plain = s;
+        const std::uint64_t until = plain.steps + 100;
+        while (!std::isinf(plain.number1) && !std::isinf(plain.number2) && plain.steps < until)
+            walkstep(plain);
+        while (!s.flag) getfraction(s);
+        ASSERT_LE(plain.recordsteps.size(), s.recordsteps.size());
         for (std::size_t i = 0; i < plain.recordsteps.size(); ++i) {
-            EXPECT_EQ(fast.recordsteps[i], plain.recordsteps[i]);
-            EXPECT_EQ(fast.fractionlist[i], plain.fractionlist[i]);
+            EXPECT_EQ(s.recordsteps[i], plain.recordsteps[i]);
+            EXPECT_EQ(s.fractionlist[i], plain.fractionlist[i]);
         }
-        std::swap(search, fast);
-        EXPECT_EQ(search.steps, finalstep);
-        EXPECT_TRUE(std::isinf(search.number1) && std::isinf(search.number2));
-        EXPECT_EQ(std::signbit(search.number1), c.target < 0);
+        EXPECT_EQ(s.steps, finalstep);
+        EXPECT_TRUE(std::isinf(s.number1) && std::isinf(s.number2));
+        EXPECT_EQ(std::signbit(s.number1), c.target < 0);
         if (c.lastrow) {
-            ASSERT_EQ(search.recordsteps.size(), plain.recordsteps.size() + 1);
-            EXPECT_EQ(search.recordsteps.back(), finalstep);
-            EXPECT_EQ(fractionof(search.fractionlist.size() - 1), c.lastrow);
-            EXPECT_EQ(search.lasterror, 0.0);
+            ASSERT_EQ(s.recordsteps.size(), plain.recordsteps.size() + 1);
+            EXPECT_EQ(s.recordsteps.back(), finalstep);
+            EXPECT_EQ(fractionof(s, s.fractionlist.size() - 1), c.lastrow);
+            EXPECT_EQ(s.lasterror, 0.0);
         } else {
-            EXPECT_EQ(search.recordsteps.size(), plain.recordsteps.size());
+            EXPECT_EQ(s.recordsteps.size(), plain.recordsteps.size());
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "search/measure.h"
 #include "search/numbersets.h"
 #include "search/resultrows.h"
 #include "text/decimalfield.h"
@@ -121,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const fieldtext value = makevaluetext(number1, number2);
     checkfield(std::string(value.data(), value.size()),
                static_cast<double>(static_cast<long double>(number1) / number2));
-    const fieldtext error = makeerrortext(number1, number2, target, errortype);
+    const fieldtext error = makeerrortext(number1, number2, measureof(target, errortype));
     const std::string errortext(error.data(), error.size());
     require(errortext.size() == fieldwidth, "error width");
     require(isfixedword(errortext) || isplainnumber(errortext.substr(0, errortext.find(' '))),

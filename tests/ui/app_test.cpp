@@ -3,139 +3,30 @@
 #include <cmath>
 #include <string>
 
+#include "screens.h"
 #include "uifixture.h"
 
 namespace {
 
 // The screens below are 30 lines each, trailing blanks cut.
 
-const std::string numberquestion = R"(
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-What number you want to convert to fractions?
-
-)";
-
-const std::string setquestion = R"(
-
-
-
-
-
-
-
-
-
-
-
-                              1. all integers
-                              2. 3-smooth
-                              3. 5-smooth
-                              4. 7-smooth
-                              5. 11-smooth
-                              6. 13-smooth
-
-
-
-
-
-
-
-
-
-
-Choose a number set you want fractions to be made of
-
-)";
-
-const std::string measurequestion = R"(
-
-
-
-
-
-
-
-
-
-
-
-                              1. all integers
-                              2. 3-smooth
-                              3. 5-smooth
-                              4. 7-smooth
-                              5. 11-smooth
-                              6. 13-smooth
-
-
-
-
-
-
-
-
-
-
-Choose error type: linear (0) or logarithmic (1)
-
-)";
-
-const std::string wrongscreen = R"(
-
-
-
-
-
-
-
-
-
-
-
-                              1. all integers
-                              2. 3-smooth
-                              3. 5-smooth
-                              4. 7-smooth
-                              5. 11-smooth
-                              6. 13-smooth
-
-
-
-
-
-
-
-
-
-
-WRONG
-
-)";
+const std::string numberquestion =
+    screenwith({{28, "What number you want to convert to fractions?"}});
+
+// The set menu in rows 12 to 17, and row 28.
+std::string withmenu(const std::string &row28) {
+    return screenwith({{12, "                              1. all integers"},
+                       {13, "                              2. 3-smooth"},
+                       {14, "                              3. 5-smooth"},
+                       {15, "                              4. 7-smooth"},
+                       {16, "                              5. 11-smooth"},
+                       {17, "                              6. 13-smooth"},
+                       {28, row28}});
+}
+
+const std::string setquestion = withmenu("Choose a number set you want fractions to be made of");
+const std::string measurequestion = withmenu("Choose error type: linear (0) or logarithmic (1)");
+const std::string wrongscreen = withmenu("WRONG");
 
 const std::string firsttable = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
 │fraction                          │number             │error              │
@@ -414,7 +305,7 @@ TEST(TableView, DrawsAtMostAPageBelowTheHeaderWithBorderAndStatusLine) {
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows from " << c.scrollpoint);
         startfresh();
-        startsearch(c.target, c.numtype, c.errortype);
+        search = freshsearch(c.target, c.numtype, c.errortype);
         findrows(c.rows);
         view.scrollpoint = c.scrollpoint;
         scribble();
@@ -424,6 +315,33 @@ TEST(TableView, DrawsAtMostAPageBelowTheHeaderWithBorderAndStatusLine) {
         for (int i = 0; i < gridrows * screenwidth; ++i)
             ASSERT_EQ(console.screen[i].attribute, i) << "attribute of cell " << i;
         for (int column = 0; column < screenwidth; ++column) ASSERT_EQ(cellat(screenheight, column).character, 'x');
+    }
+}
+
+// Codes the dialogue never lets through name no label: only whole codes in
+// range do.
+TEST(TableView, StatusLineNamesOnlyWholeCodesInRange) {
+    const struct {
+        double numtype, errortype;
+        const char *status;
+    } cases[] = {
+        {6, 1, "Original number: 1.5, 13-smooth, logarithmic error"},
+        {0.5, 0, "Original number: 1.5, , linear error"},
+        {2.5, 0, "Original number: 1.5, , linear error"},
+        {6.5, -0.5, "Original number: 1.5, ,  error"},
+        {-0.0, 0.5, "Original number: 1.5, ,  error"},
+        {1e300, -0.0, "Original number: 1.5, , linear error"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.numtype << " " << c.errortype);
+        startfresh();
+        search = freshsearch(1.5, c.numtype, c.errortype);
+        maketable();
+        EXPECT_EQ(drawn(), screenwith({{0, "┌──────────────────────────────────┬───────────────────┬───────────────────┐"},
+                                       {1, "│fraction                          │number             │error              │"},
+                                       {2, "├──────────────────────────────────┼───────────────────┼───────────────────┤"},
+                                       {3, "└──────────────────────────────────┴───────────────────┴───────────────────┘"},
+                                       {4, c.status}}));
     }
 }
 
@@ -457,38 +375,6 @@ This table may be incomplete
 
 
 
-)";
-
-const std::string fullfirstpage = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
-│fraction                          │number             │error              │
-├──────────────────────────────────┼───────────────────┼───────────────────┤
-│0÷0                               │Error              │Error              │
-│1÷1                               │1                  │-2.14159           │
-│2÷1                               │2                  │-1.14159           │
-│3÷1                               │3                  │-0.1415899999999999│
-│13÷4                              │3.25               │0.1084100000000001 │
-│16÷5                              │3.2                │0.0584100000000001 │
-│19÷6                              │3.166666666666666  │0.0250766666666668 │
-│22÷7                              │3.142857142857143  │0.001267142857143  │
-│179÷57                            │3.140350877192982  │-0.0012391228070174│
-│201÷64                            │3.140625           │-0.0009649999999999│
-│223÷71                            │3.140845070422535  │-0.0007449295774647│
-│245÷78                            │3.141025641025641  │-0.0005643589743589│
-│267÷85                            │3.141176470588235  │-0.0004135294117646│
-│289÷92                            │3.141304347826087  │-0.0002856521739129│
-│311÷99                            │3.141414141414141  │-0.0001758585858585│
-│333÷106                           │3.141509433962264  │-0.0000805660377357│
-│355÷113                           │3.141592920353982  │0.0000029203539824 │
-│4948÷1575                         │3.141587301587302  │-0.0000026984126983│
-│5303÷1688                         │3.141587677725119  │-0.0000023222748814│
-│5658÷1801                         │3.141588006662965  │-0.0000019933370349│
-│6013÷1914                         │3.141588296760711  │-0.0000017032392893│
-│6368÷2027                         │3.14158855451406   │-0.0000014454859397│
-│6723÷2140                         │3.141588785046729  │-0.0000012149532709│
-│7078÷2253                         │3.141588992454505  │-0.0000010075454948│
-│7433÷2366                         │3.141589180050718  │-0.0000008199492814│
-└──────────────────────────────────┴───────────────────┴───────────────────┘
-Original number: 3.14159, all integers, linear error
 )";
 
 const std::string endedafterfiverows = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
@@ -566,7 +452,7 @@ TEST(FillPhase, ShowsEachRowAsFoundUntilThePageIsFull) {
     fillphase();
     ASSERT_EQ(memory.snapshots.size(), 3u + 25u);  // one transfer per row
     EXPECT_EQ(shown(3), firstrowfound);
-    EXPECT_EQ(lastshown(), fullfirstpage);
+    EXPECT_EQ(lastshown(), firstpagescreen);
     EXPECT_FALSE(search.flag);
 }
 
@@ -625,38 +511,6 @@ This table may be incomplete
 
 )";
 
-const std::string extensionfull = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐
-│fraction                          │number             │error              │
-├──────────────────────────────────┼───────────────────┼───────────────────┤
-│223÷71                            │3.140845070422535  │-0.0007449295774647│
-│245÷78                            │3.141025641025641  │-0.0005643589743589│
-│267÷85                            │3.141176470588235  │-0.0004135294117646│
-│289÷92                            │3.141304347826087  │-0.0002856521739129│
-│311÷99                            │3.141414141414141  │-0.0001758585858585│
-│333÷106                           │3.141509433962264  │-0.0000805660377357│
-│355÷113                           │3.141592920353982  │0.0000029203539824 │
-│4948÷1575                         │3.141587301587302  │-0.0000026984126983│
-│5303÷1688                         │3.141587677725119  │-0.0000023222748814│
-│5658÷1801                         │3.141588006662965  │-0.0000019933370349│
-│6013÷1914                         │3.141588296760711  │-0.0000017032392893│
-│6368÷2027                         │3.14158855451406   │-0.0000014454859397│
-│6723÷2140                         │3.141588785046729  │-0.0000012149532709│
-│7078÷2253                         │3.141588992454505  │-0.0000010075454948│
-│7433÷2366                         │3.141589180050718  │-0.0000008199492814│
-│7788÷2479                         │3.141589350544574  │-0.0000006494554255│
-│8143÷2592                         │3.141589506172839  │-0.0000004938271604│
-│8498÷2705                         │3.141589648798521  │-0.0000003512014786│
-│8853÷2818                         │3.141589779985805  │-0.0000002200141943│
-│9208÷2931                         │3.141589901057659  │-0.0000000989423404│
-│9563÷3044                         │3.141590013140604  │0.0000000131406046 │
-│47460÷15107                       │3.141589991394718  │-0.0000000086052822│
-│57023÷18151                       │3.141589995041595  │-0.0000000049584044│
-│66586÷21195                       │3.141589997640953  │-0.0000000023590468│
-│76149÷24239                       │3.141589999587442  │-0.0000000004125582│
-└──────────────────────────────────┴───────────────────┴───────────────────┘
-Original number: 3.14159, all integers, linear error
-)";
-
 TEST(KeyLoop, DownAtTheEndOfTheRowsRunsTheSearchOnUntilTheNextPageIsFull) {
     startfresh();
     ASSERT_TRUE(answer("3.14159 1 0"));
@@ -667,7 +521,7 @@ TEST(KeyLoop, DownAtTheEndOfTheRowsRunsTheSearchOnUntilTheNextPageIsFull) {
     // The page drawn for the step reaches the console with row 26.
     ASSERT_EQ(memory.snapshots.size(), before + 10);
     EXPECT_EQ(shown(before), extensionfirstshown);
-    EXPECT_EQ(lastshown(), extensionfull);
+    EXPECT_EQ(lastshown(), secondpagescreen);
     EXPECT_EQ(view.scrollpoint, 11.0);
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "console/deadlinewait.h"
 #include "uifixture.h"
 
 namespace {
@@ -86,6 +88,50 @@ TEST(KeyRepeat, ActsAtThePressAfterEightFramesAndThenEveryFrame) {
         }
         EXPECT_EQ(due, c.due) << c.held;
         EXPECT_EQ(keyrepeat.daskeys[upslot], 0u);
+    }
+}
+
+// A clock that moves only when the frame wait sleeps: a wait that spun on
+// it instead would never end, so the reads are counted and capped.
+struct fakewait {
+    bool timers;
+    std::uint64_t clock = 0;
+    int reads = 0;
+    std::vector<std::string> calls;
+
+    std::uint64_t now() {
+        if (++reads > 100) throw std::runtime_error("spins on the clock");
+        return clock;
+    }
+    std::uint64_t frequency() { return 1000000; }  // microseconds
+    bool waittimer(std::uint64_t hundrednanoseconds) {
+        if (!timers) return false;
+        calls.push_back("timer " + std::to_string(hundrednanoseconds));
+        clock += hundrednanoseconds / 10;
+        return true;
+    }
+    void sleepmilliseconds(std::uint32_t ms) {
+        calls.push_back("sleep " + std::to_string(ms));
+        clock += ms * 1000;
+    }
+};
+
+TEST(FrameWait, SleepsUntilTheDeadlineOnATimerOrWithoutOne) {
+    const struct {
+        bool timers;
+        std::uint64_t deadline;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {true, 16667, {"timer 166670"}},
+        {false, 16667, {"sleep 17"}},
+        {false, 0, {}},  // already passed
+        {true, 0x8000000000000000u, {}},  // far behind the clock: passed too
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.deadline);
+        fakewait system{c.timers};
+        deadlinewait::waituntil(system, c.deadline);
+        EXPECT_EQ(system.calls, c.calls);
     }
 }
 

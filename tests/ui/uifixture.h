@@ -1,8 +1,9 @@
 #pragma once
+#include <map>
 #include <sstream>
 #include <string>
 
-#include "app/fractions.h"
+#include "app/app.h"
 #include "console/memoryconsole.h"
 #include "search/fractionsearch.h"
 #include "searchfixture.h"
@@ -32,10 +33,21 @@ inline std::string trimlines(const std::string &text) {
 }
 
 inline std::string shown(std::size_t transfer) {
-    return trimlines(memoryconsole::screentext(memory.snapshots.at(transfer)));
+    return trimlines(memoryconsole::screentext(memory.snapshots.at(transfer).data()));
 }
 inline std::string lastshown() { return shown(memory.snapshots.size() - 1); }
-inline std::string drawn() { return trimlines(memoryconsole::gridtext()); }
+// The grid as drawn (rows 0 to 29), whether or not transferred.
+inline std::string drawn() { return trimlines(memoryconsole::screentext(console.screen)); }
+
+// A screen of 30 lines, blank but for the rows given.
+inline std::string screenwith(const std::map<int, std::string> &rows) {
+    std::string text;
+    for (int row = 0; row < screenheight; ++row) {
+        const auto at = rows.find(row);
+        text += (at == rows.end() ? "" : at->second) + '\n';
+    }
+    return text;
+}
 
 inline bool answer(const std::string &answers) {
     std::istringstream input(answers);

@@ -11,7 +11,7 @@ constexpr int firstrow = 3;    // screen row of the first table row
 constexpr int pagerows = 25;   // table rows on one page
 constexpr int pagestep = 10;   // rows moved by one Up or Down
 constexpr int rejectstatus = 1;     // exit status after "WRONG"
-constexpr int noconsolestatus = 2;  // exit status without a terminal
+constexpr int noconsolestatus = 2;  // exit status without a console
 
 struct viewstate {
     double scrollpoint = 1.0;  // 1-based number of the first table row shown
@@ -38,11 +38,3 @@ void insertrow(int r);
 void fillphase();
 // One frame of the key loop: Up, Down, then the frame wait.
 void keypass();
-
-// Drawing helpers shared by the dialogue and the table view.
-void writetext(int row, int column, const char *text, std::size_t length);
-template <std::size_t n>
-void writetext(int row, int column, const char (&text)[n]) {
-    writetext(row, column, text, n - 1);
-}
-void blankcolumns(int row, int width);

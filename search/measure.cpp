@@ -1,0 +1,30 @@
+#include "measure.h"
+
+#include <cstring>
+
+errormeasure measureof(double target, double errortype) {
+    return {target, islogarithmic(errortype),
+            std::log2(std::fabs(static_cast<extended>(target)))};
+}
+
+const errormeasure &currentmeasure(searchstate &s) {
+    errormeasure &m = s.memo.measure;
+    // Compared by bits: a NaN target is as much the same target as any.
+    if (std::memcmp(&m.target, &s.target, sizeof m.target) != 0 ||
+        m.logarithmic != islogarithmic(s.errortype))
+        m = measureof(s.target, s.errortype);
+    return m;
+}
+
+extended logdifference(const errormeasure &m, extended q) {
+    const double a = static_cast<double>(std::fabs(q));
+    const double l1 = static_cast<double>(std::log2(static_cast<extended>(a)));
+    return (static_cast<extended>(l1) - m.log2target) * logunitsperoctave;
+}
+
+double fractionerror(const errormeasure &m, double number1, double number2) {
+    const extended q = extendedquotient(number1, number2);
+    if (m.logarithmic) return std::round(static_cast<double>(std::fabs(logdifference(m, q))));
+    const double e = static_cast<double>(std::fabs(q - static_cast<extended>(m.target)));
+    return std::isnan(e) ? 0.0 : e;
+}
