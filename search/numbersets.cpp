@@ -73,27 +73,22 @@ bool takeslot(const std::vector<double> &table, std::int32_t &counter, double &n
 
 }  // namespace
 
-// Constant once made; the first call of each makes its table.
-const std::vector<double> &_3smooth() {
-    static const std::vector<double> table = generatesmooth(3);
+namespace {
+
+// Constant once made; the first call makes it.
+template <std::uint64_t largestprime>
+const std::vector<double> &madetable() {
+    static const std::vector<double> table = generatesmooth(largestprime);
     return table;
 }
-const std::vector<double> &_5smooth() {
-    static const std::vector<double> table = generatesmooth(5);
-    return table;
-}
-const std::vector<double> &_7smooth() {
-    static const std::vector<double> table = generatesmooth(7);
-    return table;
-}
-const std::vector<double> &_11smooth() {
-    static const std::vector<double> table = generatesmooth(11);
-    return table;
-}
-const std::vector<double> &_13smooth() {
-    static const std::vector<double> table = generatesmooth(13);
-    return table;
-}
+
+}  // namespace
+
+const std::vector<double> &_3smooth() { return madetable<3>(); }
+const std::vector<double> &_5smooth() { return madetable<5>(); }
+const std::vector<double> &_7smooth() { return madetable<7>(); }
+const std::vector<double> &_11smooth() { return madetable<11>(); }
+const std::vector<double> &_13smooth() { return madetable<13>(); }
 
 int smoothindex(double numtype) {
     for (int k = 0; k < smoothsets; ++k)

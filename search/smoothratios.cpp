@@ -117,29 +117,25 @@ smoothratio partsof(const ratioslot &slot) {
     return s;
 }
 
+namespace {
+
+// The larger primes of each smooth set, beyond 2, 3 and 5.
+const std::vector<std::uint64_t> largeprimes[smoothsets] = {{}, {}, {7}, {7, 11}, {7, 11, 13}};
+
+// Constant once made; the first call makes it.
+template <int set>
+const smoothratios &madesmoothratios() {
+    static const smoothratios ratios{set == 0 ? &over23() : &over235(), largeratios(largeprimes[set])};
+    return ratios;
+}
+
+}  // namespace
+
 const smoothratios *smoothratiosof(double numtype) {
-    switch (smoothindex(numtype)) {
-    case 0: {
-        static const smoothratios ratios{&over23(), largeratios({})};
-        return &ratios;
-    }
-    case 1: {
-        static const smoothratios ratios{&over235(), largeratios({})};
-        return &ratios;
-    }
-    case 2: {
-        static const smoothratios ratios{&over235(), largeratios({7})};
-        return &ratios;
-    }
-    case 3: {
-        static const smoothratios ratios{&over235(), largeratios({7, 11})};
-        return &ratios;
-    }
-    case 4: {
-        static const smoothratios ratios{&over235(), largeratios({7, 11, 13})};
-        return &ratios;
-    }
-    default:
-        return nullptr;
-    }
+    using ratioscall = const smoothratios &(*)();
+    constexpr ratioscall made[smoothsets] = {madesmoothratios<0>, madesmoothratios<1>,
+                                             madesmoothratios<2>, madesmoothratios<3>,
+                                             madesmoothratios<4>};
+    const int k = smoothindex(numtype);
+    return k < 0 ? nullptr : &made[k]();
 }
