@@ -50,11 +50,17 @@ constexpr std::uint64_t implicitbit = std::uint64_t{1} << 52;
 constexpr u128 one72 = u128{1} << 72;
 
 // R_i = round(2^30 / (1025 + 2i)), the centre of bin i being (1025 + 2i) / 1024.
-constexpr std::uint64_t reciprocal(int i) {
-    if (i == 0) return std::uint64_t{1} << 20;
-    if (i == bins - 1) return std::uint64_t{1} << 19;
-    return ((std::uint64_t{1} << 31) / static_cast<std::uint64_t>(1025 + 2 * i) + 1) / 2;
+constexpr std::array<std::uint32_t, bins> makereciprocals() {
+    std::array<std::uint32_t, bins> r{};
+    for (int i = 1; i < bins - 1; ++i) r[i] = ((std::uint32_t{1} << 31) / static_cast<std::uint32_t>(1025 + 2 * i) + 1) / 2;
+    r[0] = std::uint32_t{1} << 20;
+    r[bins - 1] = std::uint32_t{1} << 19;
+    return r;
 }
+constexpr std::array<std::uint32_t, bins> reciprocals = makereciprocals();
+
+// 1 / ln 2 at 2^-126, rounded to nearest (computed with MPFR).
+constexpr u128 inverseln2 = word(0x5c551d94ae0bf85d, 0xdf43ff68348e9f44);
 
 // log2(2^20 / R_i) at 2^-126, rounded to nearest (computed with MPFR).
 constexpr std::uint64_t logtable[bins][2] = {
@@ -316,18 +322,28 @@ constexpr std::uint64_t logtable[bins][2] = {
     {0x3fdd5b0af4aced19, 0x10bc6da4b147465b}, {0x4000000000000000, 0x0000000000000000},
 };
 
-// 1 / ln 2 at 2^-126, rounded to nearest.
-constexpr u128 inverseln2 = word(0x5c551d94ae0bf85d, 0xdf43ff68348e9f44);
-
+// P(z) / ln 2 = sum (-z)^n / ((n + 1) ln 2), n = 0 .. 14: the terms from n = 7
+// on (below 2^-63 in all) in 64-bit words at 2^-64, the others in 128-bit
+// words at 2^-126.
 constexpr int terms = 15;
+constexpr int wideterms = 7;
 
-// 1 / (n + 1) at 2^-126, rounded to nearest.
-constexpr std::array<u128, terms> makecoefficients() {
-    std::array<u128, terms> c{};
-    for (int n = 0; n < terms; ++n) c[n] = ((u128{1} << 127) / static_cast<u128>(n + 1) + 1) / 2;
+constexpr u128 roundeddivide(u128 a, u128 d) { return (2 * a / d + 1) / 2; }
+
+constexpr std::array<u128, wideterms> makewide() {
+    std::array<u128, wideterms> c{};
+    for (int n = 0; n < wideterms; ++n) c[n] = roundeddivide(inverseln2, static_cast<u128>(n + 1));
     return c;
 }
-constexpr std::array<u128, terms> coefficients = makecoefficients();
+constexpr std::array<std::uint64_t, terms> makenarrow() {
+    std::array<std::uint64_t, terms> c{};
+    for (int n = wideterms; n < terms; ++n) {
+        c[n] = static_cast<std::uint64_t>(roundeddivide(inverseln2 >> 62, static_cast<u128>(n + 1)));
+    }
+    return c;
+}
+constexpr std::array<u128, wideterms> widecoefficients = makewide();
+constexpr std::array<std::uint64_t, terms> narrowcoefficients = makenarrow();
 
 int leadingzeros(std::uint64_t x) { return __builtin_clzll(x); }
 int leadingzeros(u128 x) {
@@ -346,22 +362,21 @@ u128 multiplyshift64(std::uint64_t u, u128 h) {
 // floor(u h / 2^72), exact.
 u128 multiplyshift72(std::uint64_t u, u128 h) { return multiplyshift64(u, h) >> 8; }
 
-// floor(a b / 2^126), exact, for a b < 2^254.
-u128 multiplyshift126(u128 a, u128 b) {
-    const u128 p0 = static_cast<u128>(low(a)) * low(b), p1 = static_cast<u128>(low(a)) * high(b);
-    const u128 p2 = static_cast<u128>(high(a)) * low(b), p3 = static_cast<u128>(high(a)) * high(b);
-    const u128 middle = static_cast<u128>(high(p0)) + low(p1) + low(p2);
-    const u128 top = p3 + high(p1) + high(p2) + high(middle);
-    return top << 2 | low(middle) >> 62;
-}
-
-// P(±u) at 2^-126 for u = |z| 2^72: alternating for z > 0.
-template <bool alternating>
-u128 series(std::uint64_t u) {
-    u128 h = coefficients[terms - 1];
-    for (int n = terms - 2; n >= 0; --n) {
+// P(z) / ln 2 at 2^-126 for u = |z| 2^72. The terms alternate for z > 0:
+// the mask, all ones then, negates each product, without a branch.
+u128 series(std::uint64_t u, bool alternating) {
+    const std::uint64_t narrowmask = alternating ? ~std::uint64_t{0} : 0;
+    const std::uint64_t narrowu = u >> 8;
+    std::uint64_t q = narrowcoefficients[terms - 1];
+    for (int n = terms - 2; n >= wideterms; --n) {
+        const std::uint64_t t = high(static_cast<u128>(narrowu) * q);
+        q = narrowcoefficients[n] + ((t ^ narrowmask) - narrowmask);
+    }
+    const u128 mask = alternating ? ~u128{0} : 0;
+    u128 h = static_cast<u128>(q) << 62;
+    for (int n = wideterms - 1; n >= 0; --n) {
         const u128 t = multiplyshift72(u, h);
-        h = alternating ? coefficients[n] - t : coefficients[n] + t;
+        h = widecoefficients[n] + ((t ^ mask) - mask);
     }
     return h;
 }
@@ -390,25 +405,20 @@ struct rounding {
     bool operator==(const rounding &o) const { return significand == o.significand && shift == o.shift; }
 };
 
-// v > 2^(bits + 1) rounded to `bits` significant bits: significand × 2^shift.
-rounding roundto(u128 v, int bits) {
-    int shift = 128 - leadingzeros(v) - bits;
-    u128 q = v >> shift;
-    const u128 rest = v & ((u128{1} << shift) - 1), half = u128{1} << (shift - 1);
-    if (rest > half || (rest == half && (q & 1) != 0)) {
-        if (++q == u128{1} << bits) {
-            q >>= 1;
-            ++shift;
-        }
+// The value is ±magnitude × 2^exponent within ±error units of its last
+// bit, and magnitude has more than bits + 4 bits above the error. Rounded
+// once, it is proven unless the bits cut off lie within the error of half
+// a unit: away from that both ends round alike, across a power of two too.
+bool prove(bool negative, u128 magnitude, int exponent, std::uint64_t error, int bits, roundedlog &result) {
+    int shift = 128 - leadingzeros(magnitude) - bits;
+    u128 q = magnitude >> shift;
+    const u128 rest = magnitude & ((u128{1} << shift) - 1), half = u128{1} << (shift - 1);
+    if (rest + error >= half && rest <= half + error) return false;
+    if (rest > half && ++q == u128{1} << bits) {
+        q >>= 1;
+        ++shift;
     }
-    return {static_cast<std::uint64_t>(q), shift};
-}
-
-// The value is ±magnitude × 2^exponent within ±error units of its last bit.
-bool prove(bool negative, u128 magnitude, int exponent, unsigned error, int bits, roundedlog &result) {
-    const rounding below = roundto(magnitude - error, bits), above = roundto(magnitude + error, bits);
-    if (!(below == above)) return false;
-    result = {negative, below.significand, below.shift + exponent};
+    result = {negative, static_cast<std::uint64_t>(q), shift + exponent};
     return true;
 }
 
@@ -417,16 +427,15 @@ bool prove(bool negative, u128 magnitude, int exponent, unsigned error, int bits
 bool fastlog2(double x, int bits, roundedlog &result) {
     const decomposed d = decompose(x);
     const int bin = static_cast<int>(d.m >> (52 - binbits)) & (bins - 1);
-    const u128 scaled = static_cast<u128>(reciprocal(bin)) * d.m;  // r m 2^72
+    const u128 scaled = static_cast<u128>(reciprocals[bin]) * d.m;  // r m 2^72
     const bool below = scaled < one72;
     const std::uint64_t u = low(below ? one72 - scaled : scaled - one72);
-    const u128 p = below ? series<false>(u) : series<true>(u);
+    const u128 p = series(u, !below);
     if ((bin == 0 && d.k == 0) || (bin == bins - 1 && d.k == -1)) {
         const int shift = leadingzeros(u);
-        const u128 g = multiplyshift126(multiplyshift64(u << shift, p), inverseln2);
-        return prove(below, g, -134 - shift, 16, bits, result);
+        return prove(below, multiplyshift64(u << shift, p), -134 - shift, 16, bits, result);
     }
-    const u128 y = multiplyshift126(multiplyshift72(u, p), inverseln2);
+    const u128 y = multiplyshift72(u, p);
     const u128 t = word(logtable[bin][0], logtable[bin][1]);
     const u128 fraction = below ? t - y : t + y;
     const u128 sum = (static_cast<u128>(static_cast<std::int64_t>(d.k)) << 116) + (fraction >> 10);
