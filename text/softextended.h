@@ -111,3 +111,5 @@ private:
 
     friend struct softextendedcore;
 };
+
+#include "text/softextendedcore.h"
