@@ -14,11 +14,13 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "search/log2.h"
 #include "search/numbersets.h"
 #include "text/extended.h"
+#include "text/softextended.h"
 
 #ifdef FRACTIONS_HAVE_MPFR
 #include <mpfr.h>
@@ -59,8 +61,7 @@ struct knownlog {
 };
 
 // Correctly rounded by MPFR. The first lies 4e-7 units from a midpoint of
-// the 64-bit result; the next two are where the x87's FYL2X misses most;
-// the last four came out of searches for results nearest to a midpoint.
+// the 64-bit result; the next two are where the x87's FYL2X misses most.
 const knownlog knownlogs[] = {
     {0x1.9ed78e1f2e51dp-1, -0x1.36de25e3fd7cp-2, {true, 0x9b6f12f1febe001a, -65}},
     {0x1.1e38538a48c8p+0, 0x1.49b04d40d7d53p-3, {false, 0xa4d826a06bea96a9, -66}},
@@ -88,6 +89,23 @@ const knownlog knownlogs[] = {
     {0x1.ff8p+0, 0x1.ff473eabb5a4bp-1, {false, 0xffa39f55dad258ea, -64}},
     {0x1.ff8p-1, -0x1.7182a894b69c6p-10, {true, 0xb8c1544a5b4e2cb0, -73}},
     {0x1.ff7ffffffffffp-1, -0x1.7182a894b6ca9p-10, {true, 0xb8c1544a5b6547be, -73}},
+    // The nearest to a midpoint among 6e7 arguments searched with MPFR
+    // (drawn from the whole range, next to 1, quotients p/q up to 10^4, and
+    // subnormals): six for the double, within 1.0e-8 to 8.4e-8 units, whose
+    // 64-bit results are ties at 53 bits, so rounding by way of them would
+    // fail; six for the 64-bit result, within 1.3e-8 to 1.2e-7 units.
+    {0x1.b19418376a703p-270, -0x1.0d3d66d97b55fp+8, {true, 0x869eb36cbdaafc00, -55}},
+    {0x1.ce9a4e69a83eap-153, -0x1.304af10032393p+7, {true, 0x98257880191c9c00, -56}},
+    {0x1.ec88350e81cb2p-1, -0x1.ca25b0e9037fbp-5, {true, 0xe512d87481bfd400, -68}},
+    {0x1.05d00c49db8f6p+0, 0x1.09594637dd1e1p-5, {false, 0x84aca31bee8f0c00, -68}},
+    {0x1.05a01cf26e5c4p+0, 0x1.00e4a811cfd8ap-5, {false, 0x80725408e7ec4c00, -68}},
+    {0x0.6d9b57eff08c1p-1022, -0x1.ff9ca5afdde8ap+9, {true, 0xffce52d7eef44c00, -54}},
+    {0x1.5c264e47f2ca1p+816, 0x1.9838c6b1e714cp+9, {false, 0xcc1c6358f38a6084, -54}},
+    {0x1.bd75133f25383p-480, -0x1.df336b5646a4cp+8, {true, 0xef99b5ab23525cb4, -55}},
+    {0x1.00eedec6c1ccdp+0, 0x1.57fd88613114bp-8, {false, 0xabfec430988a5982, -71}},
+    {0x1.000f4de2d83bap+0, 0x1.613a7ad7df7a3p-12, {false, 0xb09d3d6befbd1aee, -75}},
+    {0x1.5dbbb9f5b652ap-1, -0x1.198b0023894dep-1, {true, 0x8cc58011c4a6f3bb, -64}},
+    {0x0.47a76f65ef7ep-1022, -0x1.ffeb23986ac09p+9, {true, 0xfff591cc35604acb, -54}},
     // Targets of the search: 3.14159, 1e300, 4.5033582849609494e-202.
     {0x1.921f9f01b866ep+1, 0x1.a6c85ed7bcd3dp+0, {false, 0xd3642f6bde69e69f, -63}},
     {0x1.7e43c8800759cp+996, 0x1.f24a09f1a8b89p+9, {false, 0xf92504f8d45c46e3, -54}},
@@ -126,6 +144,67 @@ TEST(Log2, SpecialValues) {
         EXPECT_TRUE(std::isnan(log2double(x))) << x;
         EXPECT_TRUE(isnotanumber(log2extended(x))) << x;
     }
+}
+
+double frombits(std::uint64_t b) {
+    double x = 0;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+// The kinds of argument of the random sample below, the same on every platform.
+std::vector<double> fixeddraw() {
+    std::mt19937_64 random(31);
+    std::vector<double> x;
+    for (int i = 0; i < 5000; ++i) {
+        const std::uint64_t b = random();
+        x.push_back(frombits(b >> 1));
+        x.push_back(1 + std::ldexp(static_cast<double>(b >> 11), -53 - static_cast<int>(b % 24)));
+        x.push_back(1 - std::ldexp(static_cast<double>(b >> 11), -54 - static_cast<int>(b % 24)));
+        x.push_back(frombits(b >> 12));
+    }
+    return x;
+}
+
+// FNV-1a over both results for the fixed draw, as MPFR has them (checked
+// against it below where it is there): the same on every platform.
+constexpr std::uint64_t mpfrfingerprint = 0x859a05fe49a223a7;
+
+struct fingerprint {
+    std::uint64_t value = 0xcbf29ce484222325;
+    void mixdouble(double x) { mix(std::isnan(x) ? std::uint64_t{0x7ff8000000000000} : bitsof(x)); }
+    void mix(std::uint64_t word) {
+        for (int i = 0; i < 8; ++i) {
+            value ^= word >> (8 * i) & 0xff;
+            value *= 0x100000001b3;
+        }
+    }
+    template <typename number>
+    void mixextended(number e) {
+        std::uint64_t significand = 0;
+        std::uint16_t signexponent = 0;
+        if constexpr (std::is_same_v<number, softextended>) {
+            significand = e.significand();
+            signexponent = e.signexponent();
+        } else {
+            unsigned char bytes[sizeof e];
+            std::memcpy(bytes, &e, sizeof e);
+            std::memcpy(&significand, bytes, sizeof significand);
+            std::memcpy(&signexponent, bytes + sizeof significand, sizeof signexponent);
+        }
+        // Which NaN a conversion gives is no result.
+        mix(isnotanumber(e) ? std::uint64_t{0} : significand);
+        mix(std::uint64_t{isnotanumber(e) ? std::uint16_t{0x7fff} : signexponent});
+    }
+};
+
+TEST(Log2, FixedDrawGivesTheMpfrFingerprint) {
+    fingerprint f;
+    for (double x : fixeddraw()) {
+        f.mixdouble(log2double(x));
+        f.mixextended(log2extended(x));
+    }
+    EXPECT_EQ(f.value, mpfrfingerprint);
 }
 
 #ifdef FRACTIONS_HAVE_MPFR
@@ -190,10 +269,10 @@ struct checker {
     int scratch = 0;
 };
 
-double frombits(std::uint64_t b) {
-    double x = 0;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
+TEST(Log2AgainstMpfr, FixedDraw) {
+    checker c;
+    for (double x : fixeddraw()) c.check(x);
+    EXPECT_EQ(c.failures, 0u);
 }
 
 TEST(Log2AgainstMpfr, EveryBinEdge) {

@@ -29,7 +29,6 @@ struct bits {
 };
 
 bits bitsof(softextended x) { return {x.signexponent(), x.significand()}; }
-softextended softof(bits b) { return softextended::fromfields(b.signexponent, b.significand); }
 
 std::string show(bits b) {
     char text[48];
@@ -38,7 +37,6 @@ std::string show(bits b) {
     return text;
 }
 
-bool isnanbits(bits b) { return (b.signexponent & 0x7fff) == 0x7fff && b.significand != top; }
 
 // Results known from the x87; they hold wherever softextended is built.
 struct knowncase {
@@ -117,6 +115,120 @@ TEST(SoftExtended, ComparesWithNanUnordered) {
     EXPECT_TRUE(-one < zero && softextended::fromfields(0, 1) > zero);
 }
 
+
+softextended softof(bits b) { return softextended::fromfields(b.signexponent, b.significand); }
+
+bool isnanbits(bits b) { return (b.signexponent & 0x7fff) == 0x7fff && b.significand != top; }
+
+struct operands {
+    std::mt19937_64 random{20240610};
+
+    std::uint64_t below(std::uint64_t n) { return random() % n; }
+    bool coin() { return (random() & 1) != 0; }
+
+    // Each draw in a statement of its own: the order of the calls within
+    // one expression differs between compilers, and the draw must not.
+    std::uint64_t shifted(std::uint64_t word, std::uint64_t most) { return word >> below(most); }
+    std::uint64_t significand() {
+        const std::uint64_t kind = below(5), word = random();
+        switch (kind) {
+            case 0: {
+                const std::uint64_t one = std::uint64_t{1} << below(63);
+                return top | one | std::uint64_t{1} << below(63);
+            }
+            case 1: return top | ~std::uint64_t{0} << below(64);
+            case 2: return top | shifted(word, 64);
+            case 3: return top | (word & ~shifted(~std::uint64_t{0}, 64));
+            default: return top | word;
+        }
+    }
+    int field() {
+        switch (below(4)) {
+            case 0: return 1 + static_cast<int>(below(140));
+            case 1: return 32766 - static_cast<int>(below(140));
+            case 2: return bias - 64 + static_cast<int>(below(128));
+            default: return 1 + static_cast<int>(below(32766));
+        }
+    }
+    std::uint16_t sign() { return coin() ? 0x8000 : 0; }
+    bits normal(int f) {
+        f = f < 1 ? 1 : f > 32766 ? 32766 : f;
+        return {static_cast<std::uint16_t>(sign() | f), significand()};
+    }
+    bits any() {
+        switch (below(40)) {
+            case 0: return {sign(), 0};
+            case 1: return {static_cast<std::uint16_t>(sign() | 0x7fff), top};
+            case 2: return {static_cast<std::uint16_t>(sign() | 0x7fff), top | (random() >> 2) | 1};
+            case 3: case 4: {
+                const std::uint16_t s = sign();
+                return {s, shifted(significand() & ~top, 63) | 1};
+            }
+            case 5: case 6: {
+                const auto whole = static_cast<double>(random() >> 11);
+                return bitsof(softextended(std::ldexp(whole, static_cast<int>(below(2200)) - 1160)));
+            }
+            case 7: case 8: return bitsof(softextended(static_cast<std::int64_t>(shifted(random(), 64))));
+            default: return normal(field());
+        }
+    }
+    // A pair aimed at a result field for the operation, or a related pair.
+    void pair(char op, bits &a, bits &b) {
+        a = any();
+        const int fa = a.signexponent & 0x7fff;
+        const int choice = static_cast<int>(below(6));
+        if (choice >= 3 || fa == 0 || fa == 0x7fff) {
+            b = choice == 5 ? a : any();
+            return;
+        }
+        const int target = choice == 0 ? static_cast<int>(below(80)) - 70
+                           : choice == 1 ? 32700 + static_cast<int>(below(80))
+                                         : static_cast<int>(below(32766));
+        int fb = fa - static_cast<int>(below(80));
+        if (op == '*') fb = target - fa + bias;
+        if (op == '/') fb = fa - target + bias;
+        b = normal(fb);
+        if (op == '+' && choice == 2) b.significand = top | (a.significand ^ shifted(random(), 64));
+    }
+};
+
+// FNV-1a over the results of the four operations on a fixed draw, NaNs
+// taken alike. The x87 gives this fingerprint (tested below where it is
+// there), so every platform must.
+constexpr std::uint64_t x87fingerprint = 0x8bf860caaf8a4da6;
+constexpr std::uint64_t fixeddraw = 50000;
+
+template <typename operation>
+std::uint64_t fingerprintof(operation apply) {
+    std::uint64_t value = 0xcbf29ce484222325;
+    const auto mix = [&value](std::uint64_t word) {
+        for (int i = 0; i < 8; ++i) {
+            value ^= word >> (8 * i) & 0xff;
+            value *= 0x100000001b3;
+        }
+    };
+    for (char op : {'+', '-', '*', '/'}) {
+        operands draw;
+        for (std::uint64_t i = 0; i < fixeddraw; ++i) {
+            bits a{}, b{};
+            draw.pair(op == '-' ? '+' : op, a, b);
+            const bits r = apply(op, a, b);
+            mix(isnanbits(r) ? 0x7fff : r.signexponent);
+            mix(isnanbits(r) ? 0 : r.significand);
+        }
+    }
+    return value;
+}
+
+bits softapply(char op, bits a, bits b) {
+    const softextended x = softof(a), y = softof(b);
+    return bitsof(op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : x / y);
+}
+
+TEST(SoftExtended, FixedDrawGivesTheX87Fingerprint) {
+    EXPECT_EQ(fingerprintof(softapply), x87fingerprint);
+}
+
 #if defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64 && __LDBL_MAX_EXP__ == 16384
 
 // Operands per operation; the sanitized build sets a smaller budget.
@@ -144,66 +256,6 @@ long double hardof(bits b) {
 }
 
 // Operands in valid x87 encodings only (no unnormals or pseudo-denormals).
-struct operands {
-    std::mt19937_64 random{20240610};
-
-    std::uint64_t below(std::uint64_t n) { return random() % n; }
-    bool coin() { return (random() & 1) != 0; }
-
-    std::uint64_t significand() {
-        switch (below(5)) {
-            case 0: return top | (std::uint64_t{1} << below(63)) | (std::uint64_t{1} << below(63));
-            case 1: return top | (~std::uint64_t{0} << below(64));
-            case 2: return top | (random() >> below(64));
-            case 3: return top | (random() & ~(~std::uint64_t{0} >> below(64)));
-            default: return top | random();
-        }
-    }
-    int field() {
-        switch (below(4)) {
-            case 0: return 1 + static_cast<int>(below(140));
-            case 1: return 32766 - static_cast<int>(below(140));
-            case 2: return bias - 64 + static_cast<int>(below(128));
-            default: return 1 + static_cast<int>(below(32766));
-        }
-    }
-    std::uint16_t sign() { return coin() ? 0x8000 : 0; }
-    bits normal(int f) {
-        f = f < 1 ? 1 : f > 32766 ? 32766 : f;
-        return {static_cast<std::uint16_t>(sign() | f), significand()};
-    }
-    bits any() {
-        switch (below(40)) {
-            case 0: return {sign(), 0};
-            case 1: return {static_cast<std::uint16_t>(sign() | 0x7fff), top};
-            case 2: return {static_cast<std::uint16_t>(sign() | 0x7fff), top | (random() >> 2) | 1};
-            case 3: case 4: return {sign(), (significand() & ~top) >> below(63) | 1};
-            case 5: case 6: return bitsof(static_cast<long double>(std::ldexp(
-                                static_cast<double>(random() >> 11), static_cast<int>(below(2200)) - 1160)));
-            case 7: case 8: return bitsof(static_cast<long double>(static_cast<std::int64_t>(random() >> below(64))));
-            default: return normal(field());
-        }
-    }
-    // A pair aimed at a result field for the operation, or a related pair.
-    void pair(char op, bits &a, bits &b) {
-        a = any();
-        const int fa = a.signexponent & 0x7fff;
-        const int choice = static_cast<int>(below(6));
-        if (choice >= 3 || fa == 0 || fa == 0x7fff) {
-            b = choice == 5 ? a : any();
-            return;
-        }
-        const int target = choice == 0 ? static_cast<int>(below(80)) - 70
-                           : choice == 1 ? 32700 + static_cast<int>(below(80))
-                                         : static_cast<int>(below(32766));
-        int fb = fa - static_cast<int>(below(80));
-        if (op == '*') fb = target - fa + bias;
-        if (op == '/') fb = fa - target + bias;
-        b = normal(fb);
-        if (op == '+' && choice == 2) b.significand = top | (a.significand ^ (random() >> below(64)));
-    }
-};
-
 struct binaryop {
     char op;
     long double (*hard)(long double, long double);
@@ -276,6 +328,14 @@ TEST(SoftExtendedAgainstX87, Conversions) {
         ASSERT_EQ(static_cast<std::int64_t>(hardof(v)), static_cast<std::int64_t>(softof(v))) << show(v);
         ASSERT_EQ(bitsof(std::floor(hardof(v))), bitsof(softof(v).floor())) << show(v);
     }
+}
+
+TEST(SoftExtendedAgainstX87, FixedDrawFingerprint) {
+    EXPECT_EQ(fingerprintof([](char op, bits a, bits b) {
+                  const long double x = hardof(a), y = hardof(b);
+                  return bitsof(op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : x / y);
+              }),
+              x87fingerprint);
 }
 
 #else
