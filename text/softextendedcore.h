@@ -95,17 +95,18 @@ struct softextendedcore {
     // less than 2^-30, so a single correction makes it exact.
     static void divide(std::uint64_t a, int shift, std::uint64_t d, std::uint64_t &quotient,
                        std::uint64_t &remainder) {
-        // d and a truncated to 53 bits: exact conversions, relative error below 2^-52.
+        // d and a truncated to 53 bits: exact conversions, relative error below
+        // 2^-52. The two divisions run side by side.
         const double dd = static_cast<double>(static_cast<std::int64_t>(d >> 11));
-        const double ad = static_cast<double>(static_cast<std::int64_t>(a >> 11));
-        const double reciprocal = 1.0 / dd;
-        const double scale = shift == 64 ? 0x1p64 : 0x1p63;
-        const double estimate = ad * reciprocal * scale - 0x1p63 - 0x1p16;
+        const double ad = static_cast<double>(static_cast<std::int64_t>(a >> 11)) *
+                          (shift == 64 ? 0x1p64 : 0x1p63);
+        const double reciprocal = 0x1p13 / dd;
+        const double estimate = ad / dd - (0x1p63 + 0x1p16);
         const std::uint64_t q0 =
             static_cast<std::uint64_t>(static_cast<std::int64_t>(estimate)) + topbit;
         const u128 rest = (static_cast<u128>(a) << shift) - static_cast<u128>(q0) * d;
         const double restd = static_cast<double>(static_cast<std::int64_t>(rest >> 24));
-        auto q1 = static_cast<std::uint64_t>(static_cast<std::int64_t>(restd * reciprocal * 0x1p13));
+        auto q1 = static_cast<std::uint64_t>(static_cast<std::int64_t>(restd * reciprocal));
         // One step back or forward, by masks: which one no branch can guess.
         u128 last = rest - static_cast<u128>(q1) * d;
         const bool over = (static_cast<std::uint64_t>(last >> 64) >> 63) != 0;
