@@ -12,22 +12,26 @@
 // for the last). Then
 //     log2 x = k + log2(1 / r_i) + log2(1 + z),   z = r_i m - 1, |z| < 2^-9,
 // where z = Z / 2^72 is exact (Z = R_i M - 2^72 for M = m 2^52), and
-// ln(1 + z) = z P(z), P(z) = sum (-z)^n / (n + 1) for n = 0 .. 14 (the rest
-// is below 2^-138). Everything is integer arithmetic on 128-bit words:
-// - P at 2^-126 by Horner's rule; each step truncates once and its
-//   coefficient is rounded once, and |z| < 2^-9 damps the earlier errors:
-//   at most 1.52 units of 2^-126 in all.
+// log2(1 + z) = z P(z), P(z) = sum (-z)^n / ((n + 1) ln 2) for n = 0 .. 14
+// (the rest is below 2^-137). Everything is integer arithmetic, and the
+// error bounds, in units of the last bit kept, are:
+// - P by Horner's rule, the terms from n = 7 on in 64-bit words at 2^-64
+//   (each step within 1.84 units; u^7 < 2^-63 scales all that below 0.92
+//   units of 2^-126), the others in 128-bit words at 2^-126 (a truncation
+//   and a rounded coefficient per step, 2 units, damped by |z| < 2^-9):
+//   within 3 units of 2^-126 in all.
 // - Next to x = 1 (k = 0 in the first bin, k = -1 in the last) the result
-//   is z P(z) / ln 2 itself, taken as a floating value with a 126- or
-//   127-bit significand G and an error below 11 units of its last bit
-//   (relative 3.6 × 2^-125); the bound used is 16.
+//   is z P(z) itself, taken as a floating value with a 126- or 127-bit
+//   significand G = floor(|Z| 2^s P / 2^64) (|Z| 2^s normalized): within 4
+//   units of G's last bit. The bound used is 16.
 // - Elsewhere |log2 x| > 2^-9.5 and the sum is kept in fixed point at
-//   2^-116: log2(1 / r_i) from the table (rounded at 2^-126), z P / ln 2
-//   (within 2.5 units of 2^-126), and the final truncation to 2^-116: within
-//   1.01 units of 2^-116 in all; the bound used is 2.
-// The result is proven when the value minus and plus the bound rounds the
-// same way (rounding is monotonic); that fails about once in 2^40 random
-// arguments for 64 bits, and the exact path decides instead.
+//   2^-116: log2(1 / r_i) from the table (within 0.5 units of 2^-126),
+//   z P(z) (within 1.01 units of 2^-126), and the final truncation to
+//   2^-116: within 1.01 units of 2^-116. The bound used is 2.
+// The result is proven when the bits below the rounding point lie farther
+// than the bound from half a unit; for 64 bits that fails for about one
+// argument in 2^41 where |log2 x| is least, far fewer elsewhere, and the
+// exact path decides instead.
 //
 // The exact path. log2 of a double is irrational except at powers of two
 // (2^(p/q) with q > 1 is irrational), and those are handled apart, so it is
@@ -42,7 +46,9 @@ namespace {
 
 using u128 = unsigned __int128;
 
-constexpr u128 word(std::uint64_t high, std::uint64_t low) { return static_cast<u128>(high) << 64 | low; }
+constexpr u128 word(std::uint64_t high, std::uint64_t low) {
+    return static_cast<u128>(high) << 64 | low;
+}
 
 constexpr int binbits = 9;
 constexpr int bins = 1 << binbits;
@@ -52,7 +58,9 @@ constexpr u128 one72 = u128{1} << 72;
 // R_i = round(2^30 / (1025 + 2i)), the centre of bin i being (1025 + 2i) / 1024.
 constexpr std::array<std::uint32_t, bins> makereciprocals() {
     std::array<std::uint32_t, bins> r{};
-    for (int i = 1; i < bins - 1; ++i) r[i] = ((std::uint32_t{1} << 31) / static_cast<std::uint32_t>(1025 + 2 * i) + 1) / 2;
+    for (int i = 1; i < bins - 1; ++i) {
+        r[i] = ((std::uint32_t{1} << 31) / static_cast<std::uint32_t>(1025 + 2 * i) + 1) / 2;
+    }
     r[0] = std::uint32_t{1} << 20;
     r[bins - 1] = std::uint32_t{1} << 19;
     return r;
@@ -338,7 +346,8 @@ constexpr std::array<u128, wideterms> makewide() {
 constexpr std::array<std::uint64_t, terms> makenarrow() {
     std::array<std::uint64_t, terms> c{};
     for (int n = wideterms; n < terms; ++n) {
-        c[n] = static_cast<std::uint64_t>(roundeddivide(inverseln2 >> 62, static_cast<u128>(n + 1)));
+        c[n] =
+            static_cast<std::uint64_t>(roundeddivide(inverseln2 >> 62, static_cast<u128>(n + 1)));
     }
     return c;
 }
@@ -402,14 +411,17 @@ bool poweroftwo(double x) { return decompose(x).m == implicitbit; }
 struct rounding {
     std::uint64_t significand;
     int shift;
-    bool operator==(const rounding &o) const { return significand == o.significand && shift == o.shift; }
+    bool operator==(const rounding &o) const {
+        return significand == o.significand && shift == o.shift;
+    }
 };
 
 // The value is ±magnitude × 2^exponent within ±error units of its last
 // bit, and magnitude has more than bits + 4 bits above the error. Rounded
 // once, it is proven unless the bits cut off lie within the error of half
 // a unit: away from that both ends round alike, across a power of two too.
-bool prove(bool negative, u128 magnitude, int exponent, std::uint64_t error, int bits, roundedlog &result) {
+bool prove(bool negative, u128 magnitude, int exponent, std::uint64_t error, int bits,
+           roundedlog &result) {
     int shift = 128 - leadingzeros(magnitude) - bits;
     u128 q = magnitude >> shift;
     const u128 rest = magnitude & ((u128{1} << shift) - 1), half = u128{1} << (shift - 1);
@@ -523,7 +535,8 @@ bool proveinterval(int k, const bitstring &f, int bits, roundedlog &result) {
     bitstring above = below;
     increment(above);
     rounding lower{}, upper{};
-    if (!roundto(below, bits, lower) || !roundto(above, bits, upper) || !(lower == upper)) return false;
+    if (!roundto(below, bits, lower) || !roundto(above, bits, upper) || !(lower == upper))
+        return false;
     result = {k < 0, lower.significand, lower.shift - static_cast<int>(f.size())};
     return true;
 }

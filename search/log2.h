@@ -6,8 +6,8 @@
 // log2 of a double, correctly rounded (to nearest, ties to even), computed
 // by our own code on every platform. log2 0 is -infinity, log2 of +infinity
 // is +infinity, NaN stays NaN and a negative argument gives NaN.
-double log2double(double a);                 // rounded to a double
-extended log2extended(double x);             // rounded to a 64-bit significand
+double log2double(double a);      // rounded to a double
+extended log2extended(double x);  // rounded to a 64-bit significand
 
 // The two ways there, for tests and benchmarks. Both take a finite positive
 // x that is not a power of two and round log2 x to `bits` (53 or 64)

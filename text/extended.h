@@ -29,7 +29,8 @@ inline extended floorof(extended x) { return std::floor(x); }
 // results in the normal range; laid out by hand, so that no library
 // routine's rounding comes into it.
 inline extended makeextended(bool negative, std::uint64_t significand, int exponent) {
-    const auto signexponent = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponent + 16383 + 63));
+    const auto signexponent =
+        static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponent + 16383 + 63));
     unsigned char bytes[sizeof(extended)] = {};
     std::memcpy(bytes, &significand, sizeof significand);
     std::memcpy(bytes + sizeof significand, &signexponent, sizeof signexponent);

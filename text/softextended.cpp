@@ -2,9 +2,7 @@
 
 #include <limits>
 
-#include "softextendedcore.h"
-
-
+#include "text/softextendedcore.h"
 
 softextended softextended::fromunsigned(std::uint64_t value) {
     if (value == 0) return softextendedcore::zero(false);
@@ -19,10 +17,6 @@ softextended softextended::fromsigned(std::int64_t value) {
     if (value < 0) x.sebits |= signbit;
     return x;
 }
-
-
-
-
 
 softextended::operator double() const {
     if (nan()) return std::numeric_limits<double>::quiet_NaN();

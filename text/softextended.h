@@ -14,9 +14,9 @@ class softextended {
 public:
     constexpr softextended() = default;
     softextended(double value);
-    template <typename integer,
-              std::enable_if_t<std::is_integral_v<integer> && !std::is_same_v<integer, bool>,
-                               int> = 0>
+    template <
+        typename integer,
+        std::enable_if_t<std::is_integral_v<integer> && !std::is_same_v<integer, bool>, int> = 0>
     softextended(integer value) {
         if constexpr (std::is_signed_v<integer>) {
             *this = fromsigned(static_cast<std::int64_t>(value));
@@ -44,9 +44,10 @@ public:
 
     // Correctly rounded: subnormal doubles and overflow to infinity included.
     explicit operator double() const;
-    // Truncated toward zero. Defined for finite values in (-1, 2^64) and
-    // (-2^63 - 1, 2^63) only; elsewhere the result is unspecified (0 for NaN,
-    // else the nearest end of the range), never undefined.
+    // Truncated toward zero. Defined only for finite values in (-1, 2^64)
+    // for the unsigned and (-2^63 - 1, 2^63) for the signed result; elsewhere
+    // the result is unspecified (0 for NaN, else the nearest end of the
+    // range), but never undefined behaviour.
     explicit operator std::uint64_t() const;
     explicit operator std::int64_t() const;
 
@@ -97,8 +98,7 @@ private:
         const __int128 magnitude =
             sigbits == 0
                 ? 0
-                : static_cast<__int128>((static_cast<unsigned __int128>(field()) << 64) |
-                                        sigbits);
+                : static_cast<__int128>((static_cast<unsigned __int128>(field()) << 64) | sigbits);
         return negative() ? -magnitude : magnitude;
     }
 

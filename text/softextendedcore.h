@@ -27,11 +27,15 @@ struct softextendedcore {
     }
 
     static std::uint16_t signof(bool negative) { return negative ? signbit : 0; }
-    static softextended zero(bool negative) { return softextended::fromfields(signof(negative), 0); }
+    static softextended zero(bool negative) {
+        return softextended::fromfields(signof(negative), 0);
+    }
     static softextended infinity(bool negative) {
         return softextended::fromfields(signof(negative) | maxfield, topbit);
     }
-    static softextended nan() { return softextended::fromfields(signbit | maxfield, topbit | topbit >> 1); }
+    static softextended nan() {
+        return softextended::fromfields(signbit | maxfield, topbit | topbit >> 1);
+    }
     // Zero, infinity or NaN: the operands the main paths do not take.
     static bool special(softextended x) { return x.sigbits == 0 || x.field() == maxfield; }
 
@@ -65,7 +69,8 @@ struct softextendedcore {
             ++field;
         }
         if (field >= maxfield) return infinity(negative);
-        return softextended::fromfields(static_cast<std::uint16_t>(signof(negative) | field), significand);
+        return softextended::fromfields(static_cast<std::uint16_t>(signof(negative) | field),
+                                        significand);
     }
 
     // m has its leading bit at 127 and lies 2^shift below the normal range's
@@ -170,7 +175,8 @@ struct softextendedcore {
         unpacked x = unpack(a), y = unpack(b);
         bool negative = a.negative();
         const bool same = a.negative() == negativeb;
-        if (x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand)) {
+        if (x.exponent < y.exponent ||
+            (x.exponent == y.exponent && x.significand < y.significand)) {
             const unpacked t = x;
             x = y;
             y = t;
@@ -215,7 +221,8 @@ inline softextended::softextended(double value) {
     }
 }
 
-inline softextended softextended::fromparts(bool negative, std::uint64_t significand, int exponent) {
+inline softextended softextended::fromparts(bool negative, std::uint64_t significand,
+                                            int exponent) {
     if (significand == 0) return softextendedcore::zero(negative);
     return softextendedcore::round(negative, significand, exponent);
 }
@@ -224,6 +231,10 @@ inline softextended softextended::add(softextended a, softextended b, bool subtr
     return softextendedcore::sum(a, b, subtract);
 }
 
-inline softextended operator*(softextended a, softextended b) { return softextendedcore::multiply(a, b); }
+inline softextended operator*(softextended a, softextended b) {
+    return softextendedcore::multiply(a, b);
+}
 
-inline softextended operator/(softextended a, softextended b) { return softextendedcore::quotient(a, b); }
+inline softextended operator/(softextended a, softextended b) {
+    return softextendedcore::quotient(a, b);
+}

@@ -2,6 +2,8 @@
 // their correctly rounded results (from MPFR), which holds on every
 // platform; and, where MPFR is there, comparisons with it: every table bin's
 // edges, a random sample, the exact path alone, and the long sweep.
+#include "search/log2.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,7 +19,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "search/log2.h"
 #include "search/numbersets.h"
 #include "text/extended.h"
 #include "text/softextended.h"
@@ -47,7 +48,9 @@ std::string show(const roundedlog &r) {
     return text;
 }
 
-extended valueof(const roundedlog &r) { return makeextended(r.negative, r.significand, r.exponent); }
+extended valueof(const roundedlog &r) {
+    return makeextended(r.negative, r.significand, r.exponent);
+}
 
 double doubleof(const roundedlog &r) {
     const double d = std::ldexp(static_cast<double>(r.significand), r.exponent);  // exact: 53 bits
@@ -238,7 +241,8 @@ struct reference {
         const long exponent = mpfr_get_z_2exp(significand, r);
         const bool negative = mpz_sgn(significand) < 0;
         mpz_abs(significand, significand);
-        return {negative, static_cast<std::uint64_t>(mpz_get_ui(significand)), static_cast<int>(exponent)};
+        return {negative, static_cast<std::uint64_t>(mpz_get_ui(significand)),
+                static_cast<int>(exponent)};
     }
 };
 
@@ -263,7 +267,8 @@ struct checker {
                                           : log2extended(x) == valueof(expected);
             const bool exactright = !exactpath || same(exactlog2(x, bits), expected);
             if (right && exactright) continue;
-            if (++failures <= 10) ADD_FAILURE() << hex(x) << " to " << bits << " bits: MPFR " << show(expected);
+            if (++failures <= 10)
+                ADD_FAILURE() << hex(x) << " to " << bits << " bits: MPFR " << show(expected);
         }
     }
     int scratch = 0;
@@ -295,14 +300,16 @@ TEST(Log2AgainstMpfr, RandomSample) {
     const std::uint64_t n = budget() / 40;
     for (std::uint64_t i = 0; i < n; ++i) {
         const std::uint64_t b = random();
-        c.check(frombits(b >> 1), i % 16 == 0);                               // the whole range
-        c.check(1 + std::ldexp(static_cast<double>(b >> 11), -53 - static_cast<int>(b % 24)));  // near 1
+        c.check(frombits(b >> 1), i % 16 == 0);  // the whole range
+        c.check(1 + std::ldexp(static_cast<double>(b >> 11),
+                               -53 - static_cast<int>(b % 24)));  // near 1
         c.check(1 - std::ldexp(static_cast<double>(b >> 11), -54 - static_cast<int>(b % 24)));
-        c.check(frombits(b >> 12));                                           // subnormals
+        c.check(frombits(b >> 12));  // subnormals
     }
     EXPECT_EQ(c.failures, 0u);
     std::printf("%llu arguments, %llu roundings left to the exact path\n",
-                static_cast<unsigned long long>(c.arguments), static_cast<unsigned long long>(c.slow));
+                static_cast<unsigned long long>(c.arguments),
+                static_cast<unsigned long long>(c.slow));
 }
 
 // The long sweep, run by ctest -L long.
@@ -313,9 +320,11 @@ struct sweepreport {
     checker &c;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     ~sweepreport() {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%s: %llu arguments, %llu roundings left to the exact path, %.0f s\n", what,
-                    static_cast<unsigned long long>(c.arguments), static_cast<unsigned long long>(c.slow), seconds);
+                    static_cast<unsigned long long>(c.arguments),
+                    static_cast<unsigned long long>(c.slow), seconds);
     }
 };
 
@@ -364,7 +373,8 @@ TEST(Log2Sweep, SmoothPairs) {
         for (const std::vector<double> *table : {&_5smooth, &_7smooth, &_11smooth, &_13smooth}) {
             const std::size_t members = table->size() - 2;
             for (int n = 0; n < 1000000; ++n) {
-                const double a = (*table)[1 + random() % members], b = (*table)[1 + random() % members];
+                const double a = (*table)[1 + random() % members],
+                             b = (*table)[1 + random() % members];
                 c.check(static_cast<double>(extended(a) / extended(b)));
             }
         }
@@ -394,7 +404,9 @@ TEST(Log2Sweep, PowersOfTwoAndSubnormals) {
 
 #else
 
-TEST(Log2AgainstMpfr, RandomSample) { GTEST_SKIP() << "MPFR was not found: the comparisons with it are skipped"; }
+TEST(Log2AgainstMpfr, RandomSample) {
+    GTEST_SKIP() << "MPFR was not found: the comparisons with it are skipped";
+}
 
 #endif
 

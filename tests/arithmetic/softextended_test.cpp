@@ -2,6 +2,8 @@
 // operands drawn to reach every rounding path (ties, denormal results,
 // overflow, exact results, cancellation, signed zeros, infinities, NaN); and
 // a table of known results that holds on every platform.
+#include "text/softextended.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 #include <string>
 
 #include "text/extended.h"
-#include "text/softextended.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ std::string show(bits b) {
     return text;
 }
 
-
 // Results known from the x87; they hold wherever softextended is built.
 struct knowncase {
     const char *what;
@@ -57,12 +57,16 @@ TEST(SoftExtended, KnownResults) {
         {"tie to even, down", one + softextended(0x1p-64), {0x3fff, top}},
         {"tie to even, up", one + softextended(0x1p-63) + softextended(0x1p-64), {0x3fff, top | 2}},
         {"2^-16382 / 3, denormal", smallest / three, {0x0000, 0x2aaaaaaaaaaaaaab}},
-        {"2^-16382 / 2^64, half of the least denormal", smallest / softextended(0x1p64), {0x0000, 0}},
+        {"2^-16382 / 2^64, half of the least denormal",
+         smallest / softextended(0x1p64),
+         {0x0000, 0}},
         {"largest * 2, overflow", largest * softextended(2), {0x7fff, top}},
         {"-0 + -0", -softextended(0) + -softextended(0), {0x8000, 0}},
         {"1 - 1", one - one, {0x0000, 0}},
         {"-1 / 0", -one / softextended(0), {0xffff, top}},
-        {"9007199254740993 (exact)", softextended(std::int64_t{9007199254740993}), {0x4034, 0x8000000000000400}},
+        {"9007199254740993 (exact)",
+         softextended(std::int64_t{9007199254740993}),
+         {0x4034, 0x8000000000000400}},
         {"-2^63", softextended(std::numeric_limits<std::int64_t>::min()), {0xc03e, top}},
         {"2^64 - 1", softextended(~std::uint64_t{0}), {0x403e, ~std::uint64_t{0}}},
         {"smallest subnormal double", softextended(0x1p-1074), {0x3bcd, top}},
@@ -83,12 +87,14 @@ TEST(SoftExtended, ConvertsToDouble) {
     const conversioncase cases[] = {
         {"1/10", softextended(1) / softextended(10), 0.1},
         {"tie at 53 bits, to even", softextended(1) + softextended(0x1p-53), 1.0},
-        {"above the tie", softextended(1) + softextended(0x1p-53) + softextended(0x1p-60), 1 + 0x1p-52},
+        {"above the tie", softextended(1) + softextended(0x1p-53) + softextended(0x1p-60),
+         1 + 0x1p-52},
         {"subnormal double", softextended(0x1.8p-1070) * softextended(1), 0x1.8p-1070},
         {"half of the least subnormal, to even", softextended(0x1p-1074) / softextended(2), 0.0},
         {"above that half", softextended(0x1.8p-1074) / softextended(2), 0x1p-1074},
         {"overflow", softextended(0x1p1023) * softextended(2), INFINITY},
-        {"rounds up to overflow", softextended(0x1.fffffffffffffp1023) + softextended(0x1p970), INFINITY},
+        {"rounds up to overflow", softextended(0x1.fffffffffffffp1023) + softextended(0x1p970),
+         INFINITY},
         {"minus zero", -softextended(0), -0.0},
     };
     for (const conversioncase &c : cases) {
@@ -100,11 +106,13 @@ TEST(SoftExtended, ConvertsToDouble) {
 }
 
 TEST(SoftExtended, TruncatesToIntegers) {
-    EXPECT_EQ(static_cast<std::uint64_t>(softextended(0x1p64) - softextended(1)), ~std::uint64_t{0});
+    EXPECT_EQ(static_cast<std::uint64_t>(softextended(0x1p64) - softextended(1)),
+              ~std::uint64_t{0});
     EXPECT_EQ(static_cast<std::uint64_t>(softextended(12345.99)), 12345u);
     EXPECT_EQ(static_cast<std::uint64_t>(softextended(-0.75)), 0u);
     EXPECT_EQ(static_cast<std::int64_t>(softextended(-12345.99)), -12345);
-    EXPECT_EQ(static_cast<std::int64_t>(softextended(-0x1p63)), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(static_cast<std::int64_t>(softextended(-0x1p63)),
+              std::numeric_limits<std::int64_t>::min());
 }
 
 TEST(SoftExtended, ComparesWithNanUnordered) {
@@ -114,7 +122,6 @@ TEST(SoftExtended, ComparesWithNanUnordered) {
     EXPECT_TRUE(zero == -zero && zero <= -zero && !(-zero < zero));
     EXPECT_TRUE(-one < zero && softextended::fromfields(0, 1) > zero);
 }
-
 
 softextended softof(bits b) { return softextended::fromfields(b.signexponent, b.significand); }
 
@@ -160,15 +167,19 @@ struct operands {
             case 0: return {sign(), 0};
             case 1: return {static_cast<std::uint16_t>(sign() | 0x7fff), top};
             case 2: return {static_cast<std::uint16_t>(sign() | 0x7fff), top | (random() >> 2) | 1};
-            case 3: case 4: {
+            case 3:
+            case 4: {
                 const std::uint16_t s = sign();
                 return {s, shifted(significand() & ~top, 63) | 1};
             }
-            case 5: case 6: {
+            case 5:
+            case 6: {
                 const auto whole = static_cast<double>(random() >> 11);
-                return bitsof(softextended(std::ldexp(whole, static_cast<int>(below(2200)) - 1160)));
+                return bitsof(
+                    softextended(std::ldexp(whole, static_cast<int>(below(2200)) - 1160)));
             }
-            case 7: case 8: return bitsof(softextended(static_cast<std::int64_t>(shifted(random(), 64))));
+            case 7:
+            case 8: return bitsof(softextended(static_cast<std::int64_t>(shifted(random(), 64))));
             default: return normal(field());
         }
     }
@@ -181,7 +192,7 @@ struct operands {
             b = choice == 5 ? a : any();
             return;
         }
-        const int target = choice == 0 ? static_cast<int>(below(80)) - 70
+        const int target = choice == 0   ? static_cast<int>(below(80)) - 70
                            : choice == 1 ? 32700 + static_cast<int>(below(80))
                                          : static_cast<int>(below(32766));
         int fb = fa - static_cast<int>(below(80));
@@ -263,10 +274,14 @@ struct binaryop {
 };
 
 const binaryop binaryops[] = {
-    {'+', [](long double a, long double b) { return a + b; }, [](softextended a, softextended b) { return a + b; }},
-    {'-', [](long double a, long double b) { return a - b; }, [](softextended a, softextended b) { return a - b; }},
-    {'*', [](long double a, long double b) { return a * b; }, [](softextended a, softextended b) { return a * b; }},
-    {'/', [](long double a, long double b) { return a / b; }, [](softextended a, softextended b) { return a / b; }},
+    {'+', [](long double a, long double b) { return a + b; },
+     [](softextended a, softextended b) { return a + b; }},
+    {'-', [](long double a, long double b) { return a - b; },
+     [](softextended a, softextended b) { return a - b; }},
+    {'*', [](long double a, long double b) { return a * b; },
+     [](softextended a, softextended b) { return a * b; }},
+    {'/', [](long double a, long double b) { return a / b; },
+     [](softextended a, softextended b) { return a / b; }},
 };
 
 TEST(SoftExtendedAgainstX87, Arithmetic) {
@@ -293,8 +308,8 @@ TEST(SoftExtendedAgainstX87, Compares) {
         draw.pair('+', a, b);
         const long double x = hardof(a), y = hardof(b);
         const softextended s = softof(a), t = softof(b);
-        const bool hard[] = {x < y, x <= y, x > y, x >= y, x == y, x != y};
-        const bool soft[] = {s < t, s <= t, s > t, s >= t, s == t, s != t};
+        const bool hard[] = {x<y, x <= y, x> y, x >= y, x == y, x != y};
+        const bool soft[] = {s<t, s <= t, s> t, s >= t, s == t, s != t};
         ASSERT_EQ(std::memcmp(hard, soft, sizeof hard), 0) << show(a) << " against " << show(b);
     }
 }
@@ -304,17 +319,23 @@ TEST(SoftExtendedAgainstX87, Conversions) {
     for (std::uint64_t i = 0; i < budget(); ++i) {
         // To double, near the double's subnormals and overflow too.
         const int f = static_cast<int>(draw.below(3));
-        const bits a = f == 0 ? draw.any() : draw.normal(bias + (f == 1 ? -1022 : 1023) - 70 + static_cast<int>(draw.below(80)));
+        const bits a = f == 0 ? draw.any()
+                              : draw.normal(bias + (f == 1 ? -1022 : 1023) - 70 +
+                                            static_cast<int>(draw.below(80)));
         const double hard = static_cast<double>(hardof(a)), soft = static_cast<double>(softof(a));
-        ASSERT_TRUE(std::memcmp(&hard, &soft, sizeof hard) == 0 || (std::isnan(hard) && std::isnan(soft)))
+        ASSERT_TRUE(std::memcmp(&hard, &soft, sizeof hard) == 0 ||
+                    (std::isnan(hard) && std::isnan(soft)))
             << show(a) << ": x87 " << hard << ", soft " << soft;
 
         // From double, every class.
         std::uint64_t doublebits = draw.random();
-        if (draw.coin()) doublebits &= ~(std::uint64_t{0x7ff} << 52) | (draw.coin() ? 0 : std::uint64_t{0x7ff} << 52);
+        if (draw.coin())
+            doublebits &=
+                ~(std::uint64_t{0x7ff} << 52) | (draw.coin() ? 0 : std::uint64_t{0x7ff} << 52);
         double d = 0;
         std::memcpy(&d, &doublebits, sizeof d);
-        ASSERT_TRUE(bitsof(static_cast<long double>(d)) == bitsof(softextended(d)) || std::isnan(d)) << d;
+        ASSERT_TRUE(bitsof(static_cast<long double>(d)) == bitsof(softextended(d)) || std::isnan(d))
+            << d;
 
         // From and to integers, truncating toward zero inside the range.
         const std::uint64_t u = draw.random() >> draw.below(64);
@@ -323,9 +344,11 @@ TEST(SoftExtendedAgainstX87, Conversions) {
         ASSERT_EQ(bitsof(static_cast<long double>(s)), bitsof(softextended(s))) << s;
         bits w = draw.normal(bias - 2 + static_cast<int>(draw.below(66)));
         w.signexponent &= 0x7fff;
-        ASSERT_EQ(static_cast<std::uint64_t>(hardof(w)), static_cast<std::uint64_t>(softof(w))) << show(w);
+        ASSERT_EQ(static_cast<std::uint64_t>(hardof(w)), static_cast<std::uint64_t>(softof(w)))
+            << show(w);
         bits v = draw.normal(bias - 2 + static_cast<int>(draw.below(65)));
-        ASSERT_EQ(static_cast<std::int64_t>(hardof(v)), static_cast<std::int64_t>(softof(v))) << show(v);
+        ASSERT_EQ(static_cast<std::int64_t>(hardof(v)), static_cast<std::int64_t>(softof(v)))
+            << show(v);
         ASSERT_EQ(bitsof(std::floor(hardof(v))), bitsof(softof(v).floor())) << show(v);
     }
 }
@@ -340,7 +363,9 @@ TEST(SoftExtendedAgainstX87, FixedDrawFingerprint) {
 
 #else
 
-TEST(SoftExtendedAgainstX87, Arithmetic) { GTEST_SKIP() << "long double is not the x87 format here"; }
+TEST(SoftExtendedAgainstX87, Arithmetic) {
+    GTEST_SKIP() << "long double is not the x87 format here";
+}
 
 #endif
 
