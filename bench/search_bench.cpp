@@ -36,9 +36,9 @@ void BM_StepSet6Linear(benchmark::State &state) { walksteps(state, 6, 0); }
 // The floor: the walk's extended division and compare, with an advance.
 void BM_StepFloor(benchmark::State &state) {
     double n = 1, d = 1;
-    const long double t = 3.14159;
+    const extended t = 3.14159;
     for (auto _ : state) {
-        const long double q = static_cast<long double>(n) / static_cast<long double>(d);
+        const extended q = static_cast<extended>(n) / static_cast<extended>(d);
         if (q < t) n += 1;
         else d += 1;
         benchmark::DoNotOptimize(n);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "log2.h"
 #include "measure.h"
 #include "numbersets.h"
 #include "smoothratios.h"
@@ -227,18 +228,41 @@ void jumptoend(searchstate &s) {
 //   extended division.
 using band = searchmemo::quotientband;
 
-void setband(band &b, const searchstate &s) {
-    const long double magnitude = std::fabs(static_cast<long double>(s.target));
-    const long double e = s.lasterror;
-    long double low = magnitude - 2 * e, high = magnitude + 2 * e;
-    if (islogarithmic(s.errortype)) {
-        const long double octaves = (2 * e + 2) / logunitsperoctave;
-        low = magnitude * std::exp2(-octaves);
-        high = magnitude * std::exp2(octaves);
+// ln 2 as the sum of two doubles, good to 2^-106.
+constexpr double ln2high = 0x1.62e42fefa39efp-1;
+constexpr double ln2low = 0x1.abc9e3b39803fp-56;
+
+// 2^x within a relative 2^-58, for the band's |x| below 2^12 octaves (a
+// logarithmic error in a smooth set is at most 53 + 1075 octaves): far
+// inside the band's widening by 2^-50, with the error of x itself (2^-64 of
+// it, 2^-52 at most). 2^x = 2^k * e^(f ln 2) with x = k + f, 0 <= f < 1 (both
+// exact), and the series of e^y, y < 0.7, is cut where its terms fall below
+// 2^-70; each of its some 50 operations rounds by at most 2^-64.
+extended exp2near(extended x) {
+    const extended k = floorof(x);
+    const extended y = (x - k) * (extended(ln2high) + extended(ln2low));
+    extended sum = 1, term = 1;
+    for (int n = 1; n < 24; ++n) {
+        term = term * y / extended(n);
+        sum = sum + term;
     }
-    low = std::min(low, magnitude * (1 - 0x1p-58L)) * (1 - 0x1p-50L);
-    high = std::max(high, magnitude * (1 + 0x1p-58L)) * (1 + 0x1p-50L);
-    const long double largest = std::numeric_limits<double>::max();
+    const auto power = static_cast<int>(static_cast<std::int64_t>(k));
+    return sum * makeextended(false, std::uint64_t{1} << 63, power - 63);
+}
+
+void setband(band &b, const searchstate &s) {
+    const extended magnitude = absolute(static_cast<extended>(s.target));
+    const extended e = s.lasterror;
+    extended low = magnitude - extended(2) * e, high = magnitude + extended(2) * e;
+    if (islogarithmic(s.errortype)) {
+        const extended octaves = (extended(2) * e + extended(2)) / logunitsperoctave;
+        low = magnitude * exp2near(-octaves);
+        high = magnitude * exp2near(octaves);
+    }
+    const extended one = 1, nearone = extended(0x1p-58), widening = extended(0x1p-50);
+    low = std::min(low, magnitude * (one - nearone)) * (one - widening);
+    high = std::max(high, magnitude * (one + nearone)) * (one + widening);
+    const extended largest = std::numeric_limits<double>::max();
     b = {keyof(s), s.lasterror, static_cast<double>(std::max(low, -largest)),
          static_cast<double>(std::min(high, largest))};
 }
@@ -327,8 +351,8 @@ void collectinside(searchstate &s, const band &b) {
     f.lasterror = s.lasterror;
     f.complete = false;
     f.count = 0;
-    const double low = b.low > 0 ? std::log2(b.low) - log2margin : -INFINITY;
-    const double high = std::log2(b.high) + log2margin;
+    const double low = b.low > 0 ? log2double(b.low) - log2margin : -INFINITY;
+    const double high = log2double(b.high) + log2margin;
     const double widest = widestwindows[smoothindex(s.numtype)];
     if (std::fmin(high, 53) - std::fmax(low, -53) > widest) return;
     f.complete = forsmoothfractions(*smoothratiosof(s.numtype), low, high,

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "log2.h"
+
 errormeasure measureof(double target, double errortype) {
-    return {target, islogarithmic(errortype),
-            std::log2(std::fabs(static_cast<extended>(target)))};
+    return {target, islogarithmic(errortype), log2extended(std::fabs(target))};
 }
 
 const errormeasure &currentmeasure(searchstate &s) {
@@ -17,14 +18,13 @@ const errormeasure &currentmeasure(searchstate &s) {
 }
 
 extended logdifference(const errormeasure &m, extended q) {
-    const double a = static_cast<double>(std::fabs(q));
-    const double l1 = static_cast<double>(std::log2(static_cast<extended>(a)));
-    return (static_cast<extended>(l1) - m.log2target) * logunitsperoctave;
+    const double a = static_cast<double>(absolute(q));
+    return (static_cast<extended>(log2double(a)) - m.log2target) * logunitsperoctave;
 }
 
 double fractionerror(const errormeasure &m, double number1, double number2) {
     const extended q = extendedquotient(number1, number2);
-    if (m.logarithmic) return std::round(static_cast<double>(std::fabs(logdifference(m, q))));
-    const double e = static_cast<double>(std::fabs(q - static_cast<extended>(m.target)));
+    if (m.logarithmic) return std::round(static_cast<double>(absolute(logdifference(m, q))));
+    const double e = static_cast<double>(absolute(q - static_cast<extended>(m.target)));
     return std::isnan(e) ? 0.0 : e;
 }

@@ -16,8 +16,7 @@ inline extended extendedquotient(double number1, double number2) {
 
 // The walk's choice of advance: |n/d| (extended) below |target|, false for NaN.
 inline bool quotientbelow(double number1, double number2, double target) {
-    return std::fabs(extendedquotient(number1, number2)) <
-           std::fabs(static_cast<extended>(target));
+    return absolute(extendedquotient(number1, number2)) < absolute(static_cast<extended>(target));
 }
 
 // The measure of an error against target, log2 |target| made once.
@@ -27,7 +26,8 @@ errormeasure measureof(double target, double errortype);
 const errormeasure &currentmeasure(searchstate &s);
 
 // (log2 |q| - log2 |target|) in log units, before rounding: |q| and its log2
-// are stored as doubles, log2 |target| stays extended.
+// are rounded to doubles, log2 |target| to a 64-bit significand; both logs
+// correctly rounded, so that the digits are the same on every processor.
 extended logdifference(const errormeasure &m, extended q);
 
 // The error of number1/number2 as the walk measures it (linear difference,

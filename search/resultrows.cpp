@@ -60,7 +60,7 @@ fieldtext makevaluetext(double number1, double number2) {
 
 fieldtext makeerrortext(double number1, double number2, const errormeasure &m) {
     const extended q = extendedquotient(number1, number2);
-    if (std::isnan(q)) return field(NAN);
+    if (isnotanumber(q)) return field(NAN);
     extended e;
     if (m.logarithmic) {
         const double units = std::round(static_cast<double>(logdifference(m, q)));

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "log2.h"
+
 namespace {
 
 constexpr std::uint64_t smallprimes[3] = {2, 3, 5};
@@ -39,7 +41,7 @@ void forratios(const std::vector<std::uint64_t> &primes, std::size_t k, const ex
         return;
     }
     const std::uint64_t p = primes[k];
-    const double step = std::log2(static_cast<double>(p));
+    const double step = log2double(static_cast<double>(p));
     forratios(primes, k + 1, r, visit);
     for (int sign : {1, -1}) {
         exponentratio e = r;

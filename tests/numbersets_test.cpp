@@ -80,9 +80,10 @@ TEST(NumberSets, AdvancesRunToTheEndOfTheSetThenEndTheSearch) {
             EXPECT_EQ(std::signbit(part), std::signbit(v));
             EXPECT_FALSE(s.flag);
         }
-        if (c.numtype != 1)
+        if (c.numtype != 1) {
             EXPECT_EQ(c.numerator ? s.counter2 : s.counter3,
                       c.counter + static_cast<std::int32_t>(c.values.size()));
+        }
         advance();
         EXPECT_TRUE(s.flag);
         EXPECT_EQ(part, c.values.back());

@@ -41,14 +41,14 @@ void writedigits(char *digits, std::uint64_t value, int first, int last) {
 void roundtosignificant(digitbuffer &b, int p) {
     char *digits = b.list();
     int n = workdigits;
-    long double acc = digits[n - 1] - '0';
+    extended acc = digits[n - 1] - '0';
     while (n >= p + significantdigits + 1) {
-        acc = acc / 10.0L;
+        acc = acc / extended(10);
         --n;
-        acc = acc + static_cast<long double>(digits[n - 1] - '0');
+        acc = acc + extended(digits[n - 1] - '0');
     }
     b.length = n;
-    const double r = static_cast<double>(acc - 0.5L);
+    const double r = static_cast<double>(acc - extended(0.5));
     digits[n - 1] = static_cast<char>('0' + static_cast<int>(std::ceil(r)));
 }
 
@@ -68,8 +68,8 @@ void builddigits(double x) {
     const double a = std::fabs(x);
     const double whole = std::floor(a);
     const double f = a - whole;  // the exact fractional part, as fmod(a, 1) gives it
-    long double t = static_cast<long double>(f) * 1e16L;
-    t = t + 0.5L;
+    extended t = extended(f) * extended(1e16);
+    t = t + extended(0.5);
     writedigits(digits, static_cast<std::uint64_t>(whole), 0, integerdigits - 1);
     writedigits(digits, static_cast<std::uint64_t>(t), integerdigits, workdigits - 1);
 

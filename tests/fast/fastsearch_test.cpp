@@ -268,8 +268,8 @@ testing::AssertionResult onthewalk(const searchstate &s) {
     const double n = std::fabs(s.number1), d = s.number2;
     if (!(n <= setlimit && d <= setlimit) || n + d < 2) return testing::AssertionSuccess();
     const std::uint64_t walked = static_cast<std::uint64_t>(n) + static_cast<std::uint64_t>(d);
-    const long double magnitude = std::fabs(static_cast<long double>(s.target));
-    auto below = [&](double a, double b) { return std::fabs(extendedquotient(a, b)) < magnitude; };
+    const extended magnitude = absolute(static_cast<extended>(s.target));
+    auto below = [&](double a, double b) { return absolute(extendedquotient(a, b)) < magnitude; };
     const bool onpath = below(n, d) ? !below(n, d - 1) : below(n - 1, d);
     if (onpath && walked == s.steps) return testing::AssertionSuccess();
     return testing::AssertionFailure() << n << "/" << d << " at step " << s.steps;

@@ -129,7 +129,7 @@ TEST(FrameWait, SleepsUntilTheDeadlineOnATimerOrWithoutOne) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.deadline);
-        fakewait system{c.timers};
+        fakewait system{c.timers, 0, 0, {}};
         deadlinewait::waituntil(system, c.deadline);
         EXPECT_EQ(system.calls, c.calls);
     }
