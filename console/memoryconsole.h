@@ -41,3 +41,21 @@ std::string screentext(const snapshot &shot);
 std::string gridtext();
 
 }  // namespace memoryconsole
+
+// The standard streams of the listing: which of them are terminals, what
+// was written, and when the reader goes away or an interrupt comes.
+namespace memoryconsole {
+
+struct standardstreams {
+    bool terminal[3]{};  // input, output, error
+    std::string output;
+    std::string error;
+    std::vector<std::size_t> outputwrites;  // the length of every write to standard output
+    std::size_t readerroom = SIZE_MAX;      // bytes the reader takes before it goes away
+    std::uint64_t pollsbeforeinterrupt = UINT64_MAX;
+    bool listing = false;  // beginlisting was called
+    platform::listingend ending = platform::listingend::finished;
+};
+extern standardstreams streams;
+
+}  // namespace memoryconsole
