@@ -249,8 +249,11 @@ void drawprogress(listingrun &run, std::uint64_t now) {
     writeerror('\r' + line);
 }
 
+// Two blanks more cover the terminal's echo of Ctrl+C behind the line.
+constexpr std::size_t interruptecho = 2;
+
 void clearprogress(const listingrun &run) {
-    if (run.progresswidth > 0) writeerror('\r' + std::string(run.progresswidth, ' ') + '\r');
+    if (run.progresswidth > 0) writeerror('\r' + std::string(run.progresswidth + interruptecho, ' ') + '\r');
 }
 
 // The lists hold the newest row only: nothing reads the rows once printed,

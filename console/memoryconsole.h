@@ -52,6 +52,7 @@ struct standardstreams {
     std::string error;
     std::vector<std::size_t> outputwrites;  // the length of every write to standard output
     std::size_t readerroom = SIZE_MAX;      // bytes the reader takes before it goes away
+    std::string writefailure;               // when set, writes to standard output fail for this reason
     std::uint64_t pollsbeforeinterrupt = UINT64_MAX;
     bool listing = false;  // beginlisting was called
     platform::listingend ending = platform::listingend::finished;

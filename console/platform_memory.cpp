@@ -97,10 +97,14 @@ using memoryconsole::streams;
 
 bool isterminal(standardstream stream) { return streams.terminal[static_cast<int>(stream)]; }
 
-writestatus writestandard(standardstream stream, const char *bytes, std::size_t length, std::string &) {
+writestatus writestandard(standardstream stream, const char *bytes, std::size_t length, std::string &reason) {
     if (stream == standardstream::error) {
         streams.error.append(bytes, length);
         return writestatus::written;
+    }
+    if (!streams.writefailure.empty()) {
+        reason = streams.writefailure;
+        return writestatus::failed;
     }
     if (length > streams.readerroom - std::min(streams.readerroom, streams.output.size()))
         return writestatus::readergone;
