@@ -262,7 +262,9 @@ writestatus writestandard(standardstream stream, const char *bytes, std::size_t 
         const auto chunk = static_cast<DWORD>(length - done < largest ? length - done : largest);
         if (!WriteFile(handle, bytes + done, chunk, &written, nullptr)) {
             const DWORD error = GetLastError();
-            if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) return writestatus::readergone;
+            // A pipe whose reader has closed it (wine reports it as not connected).
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED)
+                return writestatus::readergone;
             reason = describe(error);
             return writestatus::failed;
         }
