@@ -35,9 +35,19 @@ std::size_t trimmedlength(const std::array<char, n> &field) {
     return length;
 }
 
+// Printable ASCII is its own glyph in code page 437: runs of it are copied
+// as they are, the rest (the division and infinity signs) converted.
+bool isplainascii(char c) { return c >= ' ' && c <= '~'; }
+
 template <std::size_t n>
 void appendfield(std::string &text, const std::array<char, n> &field, std::size_t length = n) {
-    for (std::size_t i = 0; i < length; ++i) appendutf8(text, static_cast<unsigned char>(field[i]));
+    for (std::size_t i = 0; i < length;) {
+        std::size_t end = i;
+        while (end < length && isplainascii(field[end])) ++end;
+        text.append(field.data() + i, end - i);
+        if (end < length) appendutf8(text, static_cast<unsigned char>(field[end++]));
+        i = end;
+    }
 }
 
 template <std::size_t n>

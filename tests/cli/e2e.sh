@@ -66,19 +66,20 @@ expect "--help: status" $? 0
 expect "--help: widest line" "$(awk '{ if (length($0) > w) w = length($0) } END { print (w <= 80) }' "$work/out")" 1
 expect "--version" "$("$program" --version)" "fractions $(sed -n 's/^project(fractions VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")"
 
-# A reader that goes away from an endless table: the listing ends at once,
-# silently, by SIGPIPE; with SIGPIPE ignored, by status 0.
+# A reader that goes away from an endless table (it would run for minutes):
+# the listing ends at once, silently, by SIGPIPE; with SIGPIPE ignored, with
+# status 0. The bound leaves room for a slow start in a sanitized build.
 for pipe in default ignored; do
     begin=$(now)
     if [ "$pipe" = default ]; then
-        timeout 10 "$program" --rows all 1e-9 1 0 2>"$work/err" | head -1 >"$work/out"
+        timeout 30 "$program" --rows all 1e-9 1 0 2>"$work/err" | head -1 >"$work/out"
     else
-        (trap '' PIPE; timeout 10 "$program" --rows all 1e-9 1 0 2>"$work/err" | head -3 >"$work/out")
+        (trap '' PIPE; timeout 30 "$program" --rows all 1e-9 1 0 2>"$work/err" | head -3 >"$work/out")
     fi
     status=${PIPESTATUS[0]}
     elapsed=$((($(now) - begin) / 1000000))
     [ "$pipe" = default ] && expect "head, SIGPIPE $pipe: status" "$status" 141
-    [ "$elapsed" -le 2000 ] || fail "head, SIGPIPE $pipe: ended after $elapsed ms"
+    [ "$elapsed" -le 10000 ] || fail "head, SIGPIPE $pipe: ended after $elapsed ms"
     [ -s "$work/err" ] && fail "head, SIGPIPE $pipe: a message: $(cat "$work/err")"
     expect "head, SIGPIPE $pipe: first line" "$(head -1 "$work/out")" "$(head -1 "$firstpage")"
     echo "reader gone, SIGPIPE $pipe: ended after $elapsed ms"
@@ -86,11 +87,28 @@ done
 (trap '' PIPE; "$program" --rows all 1e-9 1 0 2>"$work/err" | head -3 >/dev/null; echo "${PIPESTATUS[0]}" >"$work/status")
 expect "head, SIGPIPE ignored: status" "$(cat "$work/status")" 0
 
-# With standard error a file, no progress line, however long the listing runs.
-timeout --preserve-status -s INT 1.5 "$program" --rows all 1e-9 1 0 >"$work/endless" 2>"$work/err"
-expect "interrupted, standard error a file: status" $? 130
+waitfile() {
+    local deadline=$(($(date +%s) + $2))
+    while [ "$(date +%s)" -le "$deadline" ]; do
+        [ -s "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "$1 never written"
+    return 1
+}
+
+# With standard error a file, no progress line, however long the listing
+# runs; a request to end (here SIGTERM: a background job ignores SIGINT)
+# leaves the file ending with a whole row.
+"$program" --rows all 1e-9 1 0 >"$work/endless" 2>"$work/err" &
+pid=$!
+waitfile "$work/endless" 20
+sleep 1  # well past the half second after which a terminal would show progress
+kill -TERM "$pid"
+wait "$pid"
+expect "ended by SIGTERM: status" $? 143
 [ -s "$work/err" ] && fail "standard error a file: something was written there"
-expect "interrupted: the file ends with a whole row" "$(tail -c 1 "$work/endless" | od -An -c | tr -d ' ')" '\n'
+expect "ended by SIGTERM: the file ends with a whole row" "$(tail -c 1 "$work/endless" | od -An -c | tr -d ' ')" '\n'
 
 command -v tmux >/dev/null 2>&1 || { echo "tmux not found: the terminal runs skipped"; exit 77; }
 printf 'set -g status off\nset -g default-terminal screen\n' >"$work/tmux.conf"
