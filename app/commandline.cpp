@@ -4,6 +4,10 @@
 
 #include <charconv>
 #include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "answers.h"
 
@@ -83,7 +87,8 @@ CLI::Validator valuecheck(bool (*read)(const std::string &, listingoptions &), c
     return CLI::Validator(
         [read, allowed](std::string &text) {
             listingoptions scratch;
-            return read(text, scratch) ? std::string() : std::string("must be ") + allowed + ", not " + quotedtext(text);
+            if (read(text, scratch)) return std::string();
+            return std::string("must be ") + allowed + ", not " + quotedtext(text);
         },
         "");
 }
@@ -139,10 +144,17 @@ commandline parsecommandline(int argc, const char *const *argv) {
     app.allow_windows_style_options(false);
     app.set_help_flag("-h,--help");
     app.set_version_flag("--version", "");
-    std::string answers[3];
-    app.add_option("NUMBER", answers[0]);
-    app.add_option("SET", answers[1]);
-    app.add_option("MEASURE", answers[2]);
+    const struct {
+        const char *name;
+        question q;
+        std::optional<double> &value;
+    } arguments[] = {
+        {"NUMBER", question::number, c.answers.target},
+        {"SET", question::set, c.answers.numtype},
+        {"MEASURE", question::measure, c.answers.errortype},
+    };
+    std::string texts[std::size(arguments)];
+    for (std::size_t i = 0; i < std::size(arguments); ++i) app.add_option(arguments[i].name, texts[i]);
     app.add_flag("--list", c.listing.list);
     std::string rows, format;
     // Given twice, the later one counts.
@@ -166,12 +178,9 @@ commandline parsecommandline(int argc, const char *const *argv) {
     if (!rows.empty()) readrows(rows, c.listing);
     if (!format.empty()) readformat(format, c.listing);
 
-    const char *const names[] = {"NUMBER", "SET", "MEASURE"};
-    const question questions[] = {question::number, question::set, question::measure};
-    std::optional<double> *const values[] = {&c.answers.target, &c.answers.numtype, &c.answers.errortype};
     std::string err;
-    for (int i = 0; i < 3; ++i)
-        if (app.count(names[i]) > 0 && !readargument(questions[i], answers[i], *values[i], err))
+    for (std::size_t i = 0; i < std::size(arguments); ++i)
+        if (app.count(arguments[i].name) > 0 && !readargument(arguments[i].q, texts[i], arguments[i].value, err))
             return finish(c, rejectstatus, "", err);
     return c;
 }

@@ -20,10 +20,11 @@ constexpr char csvlineend[] = "\r\n";  // RFC 4180
 // reader sees them promptly, and a fast search makes few large writes.
 constexpr std::size_t flushbytes = 32768;
 constexpr std::uint64_t flushespersecond = 20;
-// The progress line appears after half a second and is redrawn four times
-// a second.
+// The progress line appears after 1/2 s and is redrawn four times a second;
+// two blanks more than its width clear the terminal's echo of Ctrl+C too.
 constexpr std::uint64_t progressdelaydivisor = 2;
 constexpr std::uint64_t progressredrawspersecond = 4;
+constexpr std::size_t interruptecho = 2;
 constexpr int writefailedstatus = 1;
 
 // ---- The formats
@@ -258,9 +259,6 @@ void drawprogress(listingrun &run, std::uint64_t now) {
     run.progresswidth = line.size();
     writeerror('\r' + line);
 }
-
-// Two blanks more cover the terminal's echo of Ctrl+C behind the line.
-constexpr std::size_t interruptecho = 2;
 
 void clearprogress(const listingrun &run) {
     if (run.progresswidth > 0) writeerror('\r' + std::string(run.progresswidth + interruptecho, ' ') + '\r');

@@ -397,9 +397,10 @@ void sleepmilliseconds(std::uint32_t milliseconds) {
 }  // namespace platform
 
 // ---- The listing: the standard streams as they are, with no terminal set
-// up. Ctrl+C and the requests to end only raise a flag for the listing, and
-// SIGPIPE is held off, so that the listing can write its last whole rows and
-// clear its progress line before it ends the way those signals end a program.
+// up. Ctrl+C and the requests to end first only raise a flag for the
+// listing, and SIGPIPE is held off, so that the listing can write its last
+// whole rows and clear its progress line before it ends the way those
+// signals end a program.
 
 namespace {
 
@@ -408,7 +409,14 @@ constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile sig_atomic_t listingsignal = 0;
 struct sigaction inheritedpipe {};
 
-extern "C" void onlistingsignal(int signal) { listingsignal = signal; }
+extern "C" void onlistingsignal(int signal) {
+    // A second one before the listing got to the first ends it at once.
+    if (listingsignal != 0) {
+        ::signal(signal, SIG_DFL);
+        raise(signal);
+    }
+    listingsignal = signal;
+}
 
 int descriptorof(platform::standardstream stream) {
     switch (stream) {

@@ -203,8 +203,8 @@ void sleepmilliseconds(std::uint32_t milliseconds) { Sleep(milliseconds); }
 }  // namespace platform
 
 // ---- The listing: the standard handles as they are, with no console set
-// up. Ctrl+C and Ctrl+Break only raise a flag for the listing, so that it
-// can write its last whole rows and clear its progress line first.
+// up. Ctrl+C and Ctrl+Break first only raise a flag for the listing, so that
+// it can write its last whole rows and clear its progress line.
 
 namespace platform {
 namespace {
@@ -228,10 +228,11 @@ DWORD handleof(standardstream stream) {
     return STD_ERROR_HANDLE;
 }
 
+// A second one before the listing got to the first is left to the system's
+// handler, which ends the program at once.
 BOOL WINAPI onlistingcontrol(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-    InterlockedExchange(&listingside.interrupted, 1);
-    return TRUE;
+    return InterlockedExchange(&listingside.interrupted, 1) == 0 ? TRUE : FALSE;
 }
 
 std::string describe(DWORD error) {

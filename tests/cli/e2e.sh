@@ -56,6 +56,13 @@ echo 1.5 7 | "$program" >"$work/out" 2>"$work/err"
 expect "a piped set of 7: status" $? 1
 expect "a piped set of 7" "$(cat "$work/err")" 'fractions: set must be 1 to 6, not "7"'
 
+# Rows that cannot be written are an error, not a success.
+if [ -w /dev/full ]; then
+    "$program" 3.14159 1 0 >/dev/full 2>"$work/err"
+    expect "a full disk: status" $? 1
+    expect "a full disk" "$(cat "$work/err")" "fractions: the rows could not be written: No space left on device"
+fi
+
 # Options: a usage error has status 2; help and version go to standard output.
 "$program" --rows x >"$work/out" 2>"$work/err"
 expect "--rows x: status" $? 2
