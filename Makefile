@@ -1,10 +1,12 @@
 # A thin front over CMake: `make run` builds and starts the tool, `make test`
 # builds and runs every test (plain, sanitized, fuzzed, and for Windows when
-# the cross compiler is present).
+# the cross compiler is present), `make install PREFIX=...` installs the
+# program and its manual page.
 JOBS ?= 2
 CMAKE ?= cmake
+PREFIX ?= /usr/local
 
-.PHONY: all build run test test-native test-sanitize test-fuzz test-windows clean
+.PHONY: all build run install test test-native test-sanitize test-fuzz test-windows clean
 
 all: build
 
@@ -14,6 +16,9 @@ build:
 
 run: build
 	./build/app/fractions
+
+install: build
+	$(CMAKE) --install build --prefix "$(PREFIX)"
 
 test-native: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)

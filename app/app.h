@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <istream>
+#include <optional>
 
 #include "console/console.h"
 
@@ -10,8 +11,8 @@
 constexpr int firstrow = 3;    // screen row of the first table row
 constexpr int pagerows = 25;   // table rows on one page
 constexpr int pagestep = 10;   // rows moved by one Up or Down
-constexpr int rejectstatus = 1;     // exit status after "WRONG"
-constexpr int noconsolestatus = 2;  // exit status without a console
+constexpr int rejectstatus = 1;     // exit status after "WRONG" or a rejected answer
+constexpr int noconsolestatus = 2;  // exit status with no terminal to read the keys from
 
 struct viewstate {
     double scrollpoint = 1.0;  // 1-based number of the first table row shown
@@ -22,10 +23,18 @@ extern viewstate view;
 // The number of the first table row on the page.
 inline std::size_t pagefirst() { return static_cast<std::size_t>(view.scrollpoint); }
 
-// Asks for the number, the set and the measure. True when all three passed
-// and the first, empty table screen is drawn (not yet transferred); false
-// once "WRONG" has been shown for a second.
-bool dialogue(std::istream &input);
+// Answers given before the dialogue starts (on the command line); each one
+// given takes the place of its question.
+struct givenanswers {
+    std::optional<double> target;
+    std::optional<double> numtype;
+    std::optional<double> errortype;
+};
+
+// Asks for the number, the set and the measure, those not given. True when
+// all three passed and the first, empty table screen is drawn (not yet
+// transferred); false once "WRONG" has been shown for a second.
+bool dialogue(std::istream &input, const givenanswers &given = {});
 
 // Redraws rows 0 to 29 for the current scrollpoint.
 void maketable();

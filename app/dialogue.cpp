@@ -1,6 +1,6 @@
+#include "answers.h"
 #include "app.h"
 #include "search/fractionsearch.h"
-#include "search/numbersets.h"
 #include "text/decimalfield.h"
 
 namespace {
@@ -8,16 +8,9 @@ namespace {
 constexpr int questionrow = 28;
 constexpr int menurow = 12;
 constexpr int menucolumn = 30;
-constexpr int menuitemwidth = 20;
 constexpr std::uint32_t wrongmilliseconds = 1000;
 
-constexpr char numberquestion[] = "What number you want to convert to fractions?";
-constexpr char setquestion[] = "Choose a number set you want fractions to be made of";
-constexpr char measurequestion[] = "Choose error type: linear (0) or logarithmic (1)";
 constexpr char wrong[] = "WRONG";
-constexpr char setmenu[] =
-    "1. all integers     2. 3-smooth         3. 5-smooth         "
-    "4. 7-smooth         5. 11-smooth        6. 13-smooth        ";
 
 // Blanks the question shown and writes the next text in its place.
 template <std::size_t shown, std::size_t n>
@@ -32,8 +25,6 @@ void writesetmenu() {
             .character = setmenu[i];
 }
 
-bool isset(double code) { return code == 1 || smoothindex(code) >= 0; }
-
 // Clears the question just answered, shows "WRONG" for a second.
 template <std::size_t n>
 bool reject(const char (&question)[n]) {
@@ -43,6 +34,27 @@ bool reject(const char (&question)[n]) {
     return false;
 }
 
+// The answer given before the dialogue, or else the one typed for the
+// question standing in row 28; the first question shown puts the cursor on
+// the bottom row, where the console echoes what is typed.
+struct asking {
+    std::istream &input;
+    bool cursorplaced = false;
+};
+
+bool takeanswer(asking &a, const std::optional<double> &given, double &value) {
+    if (given) {
+        value = *given;
+        return true;
+    }
+    if (!a.cursorplaced) {
+        placecursor(0, screenheight - 1);
+        a.cursorplaced = true;
+    }
+    flushscreen();
+    return static_cast<bool>(a.input >> value);
+}
+
 void clearscreen() {
     for (int row = 0; row < screenheight; ++row)
         for (int column = 0; column < screenwidth; ++column) cellat(row, column) = {' ', 0, textattribute};
@@ -50,33 +62,29 @@ void clearscreen() {
 
 }  // namespace
 
-bool dialogue(std::istream &input) {
+bool dialogue(std::istream &input, const givenanswers &given) {
     initscreen();
     clearscreen();
     search.numberlist.clear();
     search.fractionlist.clear();
     search.errorlist.clear();
+    asking a{input};
 
     writetext(questionrow, 0, numberquestion);
-    placecursor(0, screenheight - 1);
-    flushscreen();
-    input >> search.target;
+    takeanswer(a, given.target, search.target);
     doubletodecimal(search.target, true);
     view.scrollpoint = 1.0;
 
     writesetmenu();
     replacequestion(numberquestion, setquestion);
-    flushscreen();
-    input >> search.numtype;
-    if (!isset(search.numtype)) return reject(setquestion);
+    takeanswer(a, given.numtype, search.numtype);
+    if (!issetcode(search.numtype)) return reject(setquestion);
 
     replacequestion(setquestion, measurequestion);
-    flushscreen();
     // An answer that is no number, or none at all, is rejected like the
     // others rather than taken silently as the linear measure.
-    const bool answered = static_cast<bool>(input >> search.errortype);
-    if (!answered || (search.errortype != 0 && search.errortype != 1))
-        return reject(measurequestion);
+    const bool answered = takeanswer(a, given.errortype, search.errortype);
+    if (!answered || !ismeasurecode(search.errortype)) return reject(measurequestion);
 
     initcursor();
     placecursor(0, 0);

@@ -1,20 +1,50 @@
-#include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "app.h"
+#include "commandline.h"
+#include "listing.h"
 
-int main() {
+namespace {
+
+// Help, version or a usage error; a help that cannot be written fails too.
+int printfinished(const commandline &c) {
+    std::string reason;
+    const writestatus out = writetostream(standardstream::output, c.out.data(), c.out.size(), reason);
+    if (out == writestatus::failed) {
+        const std::string message = "fractions: the help could not be written: " + reason + '\n';
+        writetostream(standardstream::error, message.data(), message.size(), reason);
+        return rejectstatus;
+    }
+    writetostream(standardstream::error, c.err.data(), c.err.size(), reason);
+    return c.status;
+}
+
+int nokeyboard() {
+    const std::string message =
+        "fractions: no terminal to read the keys from; run it in a terminal, or with --list\n";
+    std::string reason;
+    writetostream(standardstream::error, message.data(), message.size(), reason);
+    return noconsolestatus;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const commandline c = parsecommandline(argc, argv);
+    if (c.finished) return printfinished(c);
+    // Without a terminal to draw on, the rows are printed instead.
+    if (c.listing.list || !isterminalstream(standardstream::output))
+        return listing(c.listing, c.answers, std::cin);
     switch (openconsole()) {
     case openstatus::opened:
         break;
     case openstatus::outputnotconsole:
-        std::fputs("fractions: standard output is not a terminal; run it in a terminal\n", stderr);
-        return noconsolestatus;
+        return listing(c.listing, c.answers, std::cin);
     case openstatus::nokeyboard:
-        std::fputs("fractions: no terminal to read the keys from; run it in a terminal\n", stderr);
-        return noconsolestatus;
+        return nokeyboard();
     }
-    if (!dialogue(std::cin)) return rejectstatus;
+    if (!dialogue(std::cin, c.answers)) return rejectstatus;
     fillphase();
     for (;;) keypass();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform.h"
 
@@ -68,3 +69,25 @@ void beginkeypolling();
 void framesleep();
 // Polls one key; true when its action is due in this frame.
 bool pollkey(int slot, int virtualkey);
+
+// The standard streams, for the listing that prints the rows instead of
+// drawing the screen.
+using platform::listingend;
+using platform::standardstream;
+using platform::writestatus;
+// Whether the stream is a terminal (a console on Windows).
+bool isterminalstream(standardstream stream);
+// Writes all the bytes; stops early when the reader has gone or an interrupt
+// has come, and on any other failure sets reason.
+writestatus writetostream(standardstream stream, const char *bytes, std::size_t length,
+                          std::string &reason);
+// From here on the search runs for the listing, and an interrupt or a reader
+// gone away is reported to it rather than ending the program at once.
+void startlisting();
+bool interruptcame();
+// Ends the listing the way the system ends a program stopped that way, where
+// it has one; otherwise returns the exit status to end with.
+int finishlisting(listingend how, int status);
+// The steady clock the listing's progress line is paced by.
+std::uint64_t ticksnow();
+std::uint64_t tickspersecond();

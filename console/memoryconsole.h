@@ -40,3 +40,22 @@ void holdkey(int virtualkey, int count);
 std::string screentext(const platform::cell *cells);
 
 }  // namespace memoryconsole
+
+// The standard streams of the listing: which of them are terminals, what
+// was written, and when the reader goes away or an interrupt comes.
+namespace memoryconsole {
+
+struct standardstreams {
+    bool terminal[3]{};  // input, output, error
+    std::string output;
+    std::string error;
+    std::vector<std::size_t> outputwrites;  // the length of every write to standard output
+    std::size_t readerroom = SIZE_MAX;      // bytes the reader takes before it goes away
+    std::string writefailure;               // when set, writes to standard output fail for this reason
+    std::uint64_t pollsbeforeinterrupt = UINT64_MAX;
+    bool listing = false;  // beginlisting was called
+    platform::listingend ending = platform::listingend::finished;
+};
+extern standardstreams streams;
+
+}  // namespace memoryconsole

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The narrow interface between the console layer and the operating system.
 // Each call stands for one console, clock or keyboard call of the Windows
@@ -78,5 +80,36 @@ bool keyheld(int virtualkey);
 void waituntil(std::uint64_t deadline);
 
 void sleepmilliseconds(std::uint32_t milliseconds);
+
+// The listing: the program on its standard streams, with no console.
+
+enum class standardstream { input, output, error };
+
+// Whether the stream is a terminal (a console on Windows).
+bool isterminal(standardstream stream);
+
+enum class writestatus { written, readergone, interrupted, failed };
+
+// Writes all the bytes to standard output or standard error. Stops early
+// when the reader has gone or an interrupt has come; on any other failure
+// reason is set to the system's description of it.
+writestatus writestandard(standardstream stream, const char *bytes, std::size_t length,
+                          std::string &reason);
+
+// From here on the search runs for the listing: the floating-point mode the
+// digits depend on, UTF-8 where the output is a console, and an interrupt
+// or a reader gone away reported to the listing instead of ending it at once.
+void beginlisting();
+
+// Whether Ctrl+C (or a request to end) has come since beginlisting.
+bool interruptrequested();
+
+enum class listingend { finished, interrupted, readergone };
+
+// Gives back what beginlisting changed and ends the way the system ends a
+// program stopped by an interrupt or by a reader gone away, where it has
+// such a way; otherwise returns the exit status to end with (status itself
+// for a finished listing).
+int endlisting(listingend how, int status);
 
 }  // namespace platform

@@ -75,3 +75,48 @@ void waituntil(std::uint64_t deadline) {
 void sleepmilliseconds(std::uint32_t milliseconds) { memory.sleeps.push_back(milliseconds); }
 
 }  // namespace platform
+
+// ---- The listing on in-memory standard streams.
+
+namespace memoryconsole {
+
+standardstreams streams;
+
+}  // namespace memoryconsole
+
+namespace platform {
+
+using memoryconsole::streams;
+
+bool isterminal(standardstream stream) { return streams.terminal[static_cast<int>(stream)]; }
+
+writestatus writestandard(standardstream stream, const char *bytes, std::size_t length, std::string &reason) {
+    if (stream == standardstream::error) {
+        streams.error.append(bytes, length);
+        return writestatus::written;
+    }
+    if (!streams.writefailure.empty()) {
+        reason = streams.writefailure;
+        return writestatus::failed;
+    }
+    if (length > streams.readerroom - std::min(streams.readerroom, streams.output.size()))
+        return writestatus::readergone;
+    streams.output.append(bytes, length);
+    streams.outputwrites.push_back(length);
+    return writestatus::written;
+}
+
+void beginlisting() { streams.listing = true; }
+
+bool interruptrequested() {
+    if (streams.pollsbeforeinterrupt == 0) return true;
+    --streams.pollsbeforeinterrupt;
+    return false;
+}
+
+int endlisting(listingend how, int status) {
+    streams.ending = how;
+    return status;
+}
+
+}  // namespace platform

@@ -400,3 +400,102 @@ void sleepmilliseconds(std::uint32_t milliseconds) {
 }
 
 }  // namespace platform
+
+// ---- The listing: the standard streams as they are, with no terminal set
+// up. Ctrl+C and the requests to end first only raise a flag for the
+// listing, and SIGPIPE is held off, so that the listing can write its last
+// whole rows and clear its progress line before it ends the way those
+// signals end a program.
+
+namespace {
+
+constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile sig_atomic_t listingsignal = 0;
+struct sigaction inheritedpipe {};
+
+extern "C" void onlistingsignal(int signal) {
+    // A second one before the listing got to the first ends it at once.
+    if (listingsignal != 0) {
+        ::signal(signal, SIG_DFL);
+        raise(signal);
+    }
+    listingsignal = signal;
+}
+
+int descriptorof(platform::standardstream stream) {
+    switch (stream) {
+    case platform::standardstream::input: return STDIN_FILENO;
+    case platform::standardstream::output: return STDOUT_FILENO;
+    case platform::standardstream::error: break;
+    }
+    return STDERR_FILENO;
+}
+
+}  // namespace
+
+namespace platform {
+
+bool isterminal(standardstream stream) { return isatty(descriptorof(stream)) == 1; }
+
+writestatus writestandard(standardstream stream, const char *bytes, std::size_t length,
+                          std::string &reason) {
+    const int fd = descriptorof(stream);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = write(fd, bytes + done, length - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            if (listingsignal != 0) return writestatus::interrupted;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // An output left non-blocking by another program: wait until
+            // it takes more.
+            pollfd writable{fd, POLLOUT, 0};
+            poll(&writable, 1, -1);
+        } else if (n < 0 && errno == EPIPE) {
+            return writestatus::readergone;
+        } else {
+            reason = n < 0 ? std::strerror(errno) : "nothing was written";
+            return writestatus::failed;
+        }
+    }
+    return writestatus::written;
+}
+
+void beginlisting() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &inheritedpipe);
+    // Without SA_RESTART, so that a write blocked on a full pipe returns.
+    struct sigaction flag {};
+    flag.sa_handler = onlistingsignal;
+    sigemptyset(&flag.sa_mask);
+    for (int signal : endingsignals) {
+        struct sigaction inherited {};
+        sigaction(signal, nullptr, &inherited);
+        // A signal ignored by whoever started the program (nohup, a
+        // background job) stays ignored.
+        if (inherited.sa_handler != SIG_IGN) sigaction(signal, &flag, nullptr);
+    }
+}
+
+bool interruptrequested() { return listingsignal != 0; }
+
+int endlisting(listingend how, int status) {
+    if (how == listingend::interrupted) {
+        const int signal = listingsignal;
+        ::signal(signal, SIG_DFL);
+        raise(signal);
+        return 128 + signal;  // only where the signal is blocked
+    }
+    if (how == listingend::readergone) {
+        // Ends the program here unless SIGPIPE was ignored from the start.
+        sigaction(SIGPIPE, &inheritedpipe, nullptr);
+        raise(SIGPIPE);
+    }
+    return status;
+}
+
+}  // namespace platform

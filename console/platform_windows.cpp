@@ -195,3 +195,100 @@ void waituntil(std::uint64_t deadline) {
 void sleepmilliseconds(std::uint32_t milliseconds) { Sleep(milliseconds); }
 
 }  // namespace platform
+
+// ---- The listing: the standard handles as they are, with no console set
+// up. Ctrl+C and Ctrl+Break first only raise a flag for the listing, so that
+// it can write its last whole rows and clear its progress line.
+
+namespace platform {
+namespace {
+
+// The status that Windows gives a program ended by Ctrl+C.
+constexpr DWORD controlcexit = 0xC000013A;
+
+struct listingconsole {
+    volatile LONG interrupted = 0;
+    UINT outputcodepage = 0;  // the code page to give back, 0 for none
+};
+
+listingconsole listingside;
+
+DWORD handleof(standardstream stream) {
+    switch (stream) {
+    case standardstream::input: return STD_INPUT_HANDLE;
+    case standardstream::output: return STD_OUTPUT_HANDLE;
+    case standardstream::error: break;
+    }
+    return STD_ERROR_HANDLE;
+}
+
+// A second one before the listing got to the first is left to the system's
+// handler, which ends the program at once.
+BOOL WINAPI onlistingcontrol(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    return InterlockedExchange(&listingside.interrupted, 1) == 0 ? TRUE : FALSE;
+}
+
+std::string describe(DWORD error) {
+    char text[256] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        error, 0, text, sizeof text, nullptr);
+    std::string description(text, length);
+    while (!description.empty() && (description.back() == '\n' || description.back() == '\r' ||
+                                    description.back() == '.'))
+        description.pop_back();
+    return description.empty() ? "error " + std::to_string(error) : description;
+}
+
+}  // namespace
+
+bool isterminal(standardstream stream) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(handleof(stream)), &mode) != 0;
+}
+
+writestatus writestandard(standardstream stream, const char *bytes, std::size_t length,
+                          std::string &reason) {
+    const HANDLE handle = GetStdHandle(handleof(stream));
+    constexpr std::size_t largest = 1u << 30;  // a DWORD count, well within range
+    std::size_t done = 0;
+    while (done < length) {
+        DWORD written = 0;
+        const auto chunk = static_cast<DWORD>(length - done < largest ? length - done : largest);
+        if (!WriteFile(handle, bytes + done, chunk, &written, nullptr)) {
+            const DWORD error = GetLastError();
+            // A pipe whose reader has closed it (wine reports it as not connected).
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED)
+                return writestatus::readergone;
+            reason = describe(error);
+            return writestatus::failed;
+        }
+        if (written == 0) {
+            reason = "nothing was written";
+            return writestatus::failed;
+        }
+        done += written;
+    }
+    return writestatus::written;
+}
+
+void beginlisting() {
+    setfloatingpointmode();
+    // The rows are UTF-8; a console shows them as such only in its code page.
+    if (isterminal(standardstream::output)) {
+        listingside.outputcodepage = GetConsoleOutputCP();
+        SetConsoleOutputCP(CP_UTF8);
+    }
+    SetConsoleCtrlHandler(onlistingcontrol, TRUE);
+}
+
+bool interruptrequested() { return InterlockedCompareExchange(&listingside.interrupted, 0, 0) != 0; }
+
+int endlisting(listingend how, int status) {
+    if (listingside.outputcodepage != 0) SetConsoleOutputCP(listingside.outputcodepage);
+    // A reader gone away is no failure of the listing: it ends with status.
+    if (how == listingend::interrupted) return static_cast<int>(controlcexit);
+    return status;
+}
+
+}  // namespace platform

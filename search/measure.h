@@ -5,8 +5,9 @@
 #include "text/extended.h"
 
 // Logarithmic errors count units of 1e-11 cent: 1200 cents to the octave.
-constexpr extended logunitsperoctave = 120000000000000.0;
-constexpr extended logunitspercent = 100000000000.0;
+// Both exact as doubles, and so as extended values.
+constexpr double logunitsperoctave = 120000000000000.0;
+constexpr double logunitspercent = 100000000000.0;
 
 inline bool islogarithmic(double errortype) { return errortype == 1.0; }
 

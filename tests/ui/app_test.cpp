@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "screens.h"
@@ -118,6 +119,40 @@ TEST(Dialogue, RejectsAnAnswerOutsideItsCodesWithWrongForOneSecond) {
         EXPECT_EQ(memory.snapshots.size(), c.transfers);
         EXPECT_EQ(lastshown(), wrongscreen);
         EXPECT_EQ(memory.sleeps, std::vector<std::uint32_t>{1000});
+    }
+}
+
+TEST(Dialogue, AsksOnlyTheQuestionsNotAnsweredBeforeIt) {
+    const std::optional<double> none;
+    const struct {
+        givenanswers given;
+        const char *answers;
+        bool passed;
+        std::vector<const std::string *> screens;  // one for every transfer
+    } cases[] = {
+        {{1.5, none, none}, "1 0", true, {&setquestion, &measurequestion}},
+        {{1.5, 1, none}, "0", true, {&measurequestion}},
+        {{none, none, 0}, "1.5 1", true, {&numberquestion, &setquestion}},
+        {{none, 1, none}, "1.5 0", true, {&numberquestion, &measurequestion}},
+        {{1.5, 1, 0}, "", true, {}},  // the table opens at once
+        {{1.5, none, none}, "7", false, {&setquestion, &wrongscreen}},
+        {{1.5, 2, none}, "x", false, {&measurequestion, &wrongscreen}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answers);
+        startfresh();
+        std::istringstream input(c.answers);
+        EXPECT_EQ(dialogue(input, c.given), c.passed);
+        ASSERT_EQ(memory.snapshots.size(), c.screens.size());
+        for (std::size_t i = 0; i < c.screens.size(); ++i) EXPECT_EQ(shown(i), *c.screens[i]) << "transfer " << i;
+        if (!c.passed) continue;
+        EXPECT_EQ(drawn(), firsttable);
+        // The cursor goes to the bottom row for the first question asked only.
+        ASSERT_EQ(memory.cursormoves.size(), c.screens.empty() ? 1u : 2u);
+        EXPECT_EQ(memory.cursormoves.back().y, 0);
+        if (!c.screens.empty()) {
+            EXPECT_EQ(memory.cursormoves.front().y, 29);
+        }
     }
 }
 

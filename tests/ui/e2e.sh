@@ -21,10 +21,11 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Without a terminal: one line on standard error, exit status 2, no output.
+# Without a terminal and without answers: one line on standard error, exit
+# status 1, no output.
 "$program" </dev/null >"$work/out" 2>"$work/err"
 status=$?
-[ "$status" -eq 2 ] || fail "no terminal: exit status $status, expected 2"
+[ "$status" -eq 1 ] || fail "no terminal: exit status $status, expected 1"
 [ -s "$work/out" ] && fail "no terminal: something was written to standard output"
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "no terminal: expected one line on standard error"
 

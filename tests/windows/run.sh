@@ -1,6 +1,7 @@
 #!/bin/bash
 # Cross-builds the Windows program and the headless tests with MinGW-w64,
-# runs the tests under wine, then the end-to-end smoke test of the program.
+# runs the tests under wine, then the end-to-end smoke test of the program
+# and the test of its listing.
 # Without the cross compiler or wine it says so and skips the Windows part.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -27,6 +28,7 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 if [ -x "$build/app/fractions.exe" ] && [ -x "$native/app/fractions" ]; then
   bash tests/windows/e2e_smoke.sh "$build/app/fractions.exe" "$native/app/fractions"
+  bash tests/windows/listing.sh "$build/app/fractions.exe" "$native/app/fractions"
 else
   echo "Windows end-to-end smoke test SKIPPED: $build/app/fractions.exe or $native/app/fractions not built"
 fi

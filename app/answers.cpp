@@ -1,0 +1,83 @@
+#include "answers.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "search/numbersets.h"
+
+namespace {
+
+struct rule {
+    const char *name;
+    const char *allowed;
+};
+
+const rule rules[] = {
+    {"number", "a decimal number"},
+    {"set", "1 to 6"},
+    {"measure", "0 (linear) or 1 (logarithmic)"},
+};
+constexpr char toolarge[] = "at most 1.7976931348623157e308 in size";
+
+const rule &ruleof(question q) { return rules[static_cast<int>(q)]; }
+
+std::string message(question q, const char *allowed, const std::string &what) {
+    return std::string("fractions: ") + ruleof(q).name + " must be " + allowed + ", " + what;
+}
+
+bool meetsrule(question q, double value) {
+    switch (q) {
+    case question::set: return issetcode(value);
+    case question::measure: return ismeasurecode(value);
+    case question::number: break;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string quotedtext(const std::string &text) {
+    std::string result = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            result += escape;
+        } else {
+            if (c == '"' || c == '\\') result += '\\';
+            result += c;
+        }
+    }
+    return result + "\"";
+}
+
+bool issetcode(double code) { return code == 1 || smoothindex(code) >= 0; }
+
+bool ismeasurecode(double code) { return code == 0 || code == 1; }
+
+answerread readanswer(question q, const std::string &text) {
+    std::istringstream input(text);
+    answerread a;
+    input >> a.value;
+    if (input.fail()) {
+        // A failed extraction stores the largest double of the sign when the
+        // number overflows, and 0 when there is none.
+        const bool overflow = std::fabs(a.value) == DBL_MAX;
+        a.rejection = message(q, q == question::number && overflow ? toolarge : ruleof(q).allowed,
+                              "not " + quotedtext(text));
+        return a;
+    }
+    // At the end of the text the position reads as unknown: all was used.
+    a.used = input.eof() ? text.size() : static_cast<std::size_t>(input.tellg());
+    if (!meetsrule(q, a.value)) a.rejection = rejection(q, text);
+    return a;
+}
+
+std::string rejection(question q, const std::string &text) {
+    return message(q, ruleof(q).allowed, "not " + quotedtext(text));
+}
+
+std::string endofinput(question q) { return message(q, ruleof(q).allowed, "but the input ended"); }

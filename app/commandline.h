@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "app.h"
+#include "listing.h"
+
+// The command line: fractions [options] [NUMBER [SET [MEASURE]]].
+
+constexpr int usagestatus = 2;  // an unknown option or a bad option value
+
+struct commandline {
+    givenanswers answers;
+    listingoptions listing;
+    // Set when the command line alone ends the run (help, version, an
+    // error): what goes to standard output and standard error, and the
+    // exit status.
+    bool finished = false;
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+commandline parsecommandline(int argc, const char *const *argv);

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <string>
+
+#include "app.h"
+
+// The listing: the rows of the table printed one a line, for a pipe, a file
+// or another program, instead of the screen.
+
+enum class listformat { text, csv, json };
+
+struct listingoptions {
+    bool list = false;  // the listing even with the output a terminal
+    bool allrows = false;
+    std::uint64_t rows = pagerows;
+    listformat format = listformat::text;
+};
+
+// The format's header line ("" for one without), and row `row` (from 0) of
+// the result lists as one line, both ending with the format's line end.
+std::string listingheader(listformat format);
+void appendlistingrow(std::string &text, listformat format, std::size_t row);
+
+using clockread = std::uint64_t (*)();
+
+// Reads the answers not given from input the way the dialogue reads them
+// (asking on standard error where input is a terminal), then prints the
+// rows on standard output as they are found. Returns the exit status.
+int listing(const listingoptions &options, const givenanswers &given, std::istream &input,
+            clockread clock = ticksnow);

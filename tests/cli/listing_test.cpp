@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/listing.h"
+#include "search/resultrows.h"
+#include "search/measure.h"
+#include "ui/uifixture.h"
+
+namespace {
+
+using memoryconsole::streams;
+
+// A clock that moves on by one step at every reading.
+std::uint64_t clocknow = 0;
+std::uint64_t clockstep = 0;
+std::uint64_t steppingclock() { return clocknow += clockstep; }
+
+constexpr std::uint64_t millisecond = 1000000;  // the in-memory counter runs in nanoseconds
+
+void startlisting(std::uint64_t step = 0) {
+    startfresh();
+    streams = memoryconsole::standardstreams{};
+    clocknow = 0;
+    clockstep = step;
+}
+
+int list(const givenanswers &given, const listingoptions &options, const std::string &input = "") {
+    std::istringstream in(input);
+    return listing(options, given, in, steppingclock);
+}
+
+listingoptions rows(std::uint64_t count, listformat format = listformat::text) {
+    listingoptions options;
+    options.rows = count;
+    options.format = format;
+    return options;
+}
+
+listingoptions allrows() {
+    listingoptions options;
+    options.allrows = true;
+    return options;
+}
+
+std::vector<std::string> lines(const std::string &text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+// A line of the table on the screen as the text listing has it: the first
+// vertical line dropped, the others blanks, the blanks at the end cut.
+std::string astext(std::string line) {
+    const std::string bar = "│";
+    line.erase(0, bar.size());
+    for (std::size_t at = line.find(bar); at != std::string::npos; at = line.find(bar))
+        line.replace(at, bar.size(), " ");
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
+// The header and the first rows that the table view shows, page after page.
+std::string tablerows(double target, double numtype, double errortype, std::size_t count) {
+    startfresh();
+    search = freshsearch(target, numtype, errortype);
+    findrows(count);
+    const std::size_t found = search.fractionlist.size();
+    std::vector<std::string> rows(found);
+    std::string header;
+    for (std::size_t first = 1; first == 1 || first <= found; first += pagestep) {
+        view.scrollpoint = static_cast<double>(first);
+        maketable();
+        const std::vector<std::string> screen = lines(memoryconsole::screentext(console.screen));
+        header = astext(screen[1]);
+        for (std::size_t i = 0; i < pagerows && first + i <= found; ++i)
+            rows[first + i - 1] = astext(screen[firstrow + i]);
+    }
+    std::string text = header + "\n";
+    for (const std::string &row : rows) text += row + "\n";
+    return text;
+}
+
+TEST(Listing, TheTextListingIsTheRowsTheTableShows) {
+    const std::size_t all = SIZE_MAX;
+    const struct {
+        double target, numtype, errortype;
+        std::size_t rows;
+    } cases[] = {
+        {3.14159, 1, 0, 25},
+        {3.14159, 1, 1, 25},
+        {100.5001, 1, 0, 45},
+        {-2.5e-3, 2, 0, 30},
+        {0.75, 2, 0, all},  // ends after five rows
+        {1.4983070768766815, 3, 1, all},
+        {123456.789, 6, 1, 40},
+        {1e300, 1, 0, all},  // ends on infinity over infinity
+        {1e20, 5, 1, 25},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target << " in set " << c.numtype << ", measure " << c.errortype);
+        const std::string expected = tablerows(c.target, c.numtype, c.errortype, c.rows);
+        startlisting();
+        EXPECT_EQ(list({c.target, c.numtype, c.errortype}, c.rows == all ? allrows() : rows(c.rows)), 0);
+        EXPECT_EQ(streams.output, expected);
+        EXPECT_EQ(streams.error, "");
+        EXPECT_TRUE(streams.listing);
+        EXPECT_EQ(streams.ending, platform::listingend::finished);
+    }
+}
+
+TEST(Listing, CsvAndJsonGiveThePartsExactlyAndTheTextsAsShown) {
+    const struct {
+        double number1, number2;
+        const char *csv, *json;
+    } cases[] = {
+        {0, 0, "0,0,Error,Error,42\r\n",
+         R"({"numerator":0,"denominator":0,"number":"Error","error":"Error","step":42})"},
+        {-355, 113, "-355,113,-3.141592920353982,-6.283182920353982,42\r\n",
+         R"({"numerator":-355,"denominator":113,"number":"-3.141592920353982","error":"-6.283182920353982","step":42})"},
+        {9007199254740992, 9007199254740991, "9007199254740992,9007199254740991,1,-2.14159,42\r\n",
+         R"({"numerator":9007199254740992,"denominator":9007199254740991,"number":"1","error":"-2.14159","step":42})"},
+        {INFINITY, INFINITY, "inf,inf,Error,Error,42\r\n",
+         R"({"numerator":null,"denominator":null,"number":"Error","error":"Error","step":42})"},
+        {-INFINITY, 7, "-inf,7,-Infinity,-Infinity,42\r\n",
+         R"({"numerator":null,"denominator":7,"number":"-Infinity","error":"-Infinity","step":42})"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.csv);
+        startfresh();
+        search.target = 3.14159;
+        search.fractionlist.push_back(makefractiontext(c.number1, c.number2));
+        search.numberlist.push_back(makevaluetext(c.number1, c.number2));
+        search.errorlist.push_back(makeerrortext(c.number1, c.number2, measureof(search.target, 0)));
+        search.recordsteps.push_back(42);
+        std::string csv, json;
+        appendlistingrow(csv, listformat::csv, 0);
+        appendlistingrow(json, listformat::json, 0);
+        EXPECT_EQ(csv, c.csv);
+        EXPECT_EQ(json, std::string(c.json) + "\n");
+    }
+    EXPECT_EQ(listingheader(listformat::csv), "numerator,denominator,number,error,step\r\n");
+    EXPECT_EQ(listingheader(listformat::json), "");
+}
+
+const std::string menuandquestions =
+    "What number you want to convert to fractions?\n"
+    "1. all integers\n2. 3-smooth\n3. 5-smooth\n4. 7-smooth\n5. 11-smooth\n6. 13-smooth\n"
+    "Choose a number set you want fractions to be made of\n"
+    "Choose error type: linear (0) or logarithmic (1)\n";
+
+TEST(Listing, ReadsTheAnswersNotGivenAsTheDialogueDoes) {
+    const std::string firstrows = tablerows(1.5, 2, 0, 3);
+    const std::string set = "fractions: set must be 1 to 6, ";
+    const std::string measure = "fractions: measure must be 0 (linear) or 1 (logarithmic), ";
+    const struct {
+        givenanswers given;
+        const char *input;
+        bool terminal;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{}, "1.5 2 0", false, 0, ""},
+        {{}, "1.5\n\n2.0\n-0\n", false, 0, ""},
+        {{}, "1.5 2 0x", false, 0, ""},  // the rest stays unread
+        {{1.5, {}, {}}, "2 0", false, 0, ""},
+        {{1.5, 2, {}}, " 0 ", false, 0, ""},
+        {{}, "1.5 2 0", true, 0, menuandquestions},
+        {{}, "", false, 1, "fractions: number must be a decimal number, but the input ended\n"},
+        {{}, "abc 2 0", false, 1, "fractions: number must be a decimal number, not \"abc\"\n"},
+        {{}, "1e999 2 0", false, 1,
+         "fractions: number must be at most 1.7976931348623157e308 in size, not \"1e999\"\n"},
+        {{}, "1.5 7 0", false, 1, set + "not \"7\"\n"},
+        {{}, "1.5 2.5 0", false, 1, set + "not \"2.5\"\n"},
+        {{}, "1.5", false, 1, set + "but the input ended\n"},
+        {{}, "1.5 2x 0", false, 1, measure + "not \"x\"\n"},  // the set is 2, then x is no measure
+        {{}, "1.5 2", false, 1, measure + "but the input ended\n"},
+        {{1.5, 2, {}}, "1e999", false, 1, measure + "not \"1e999\"\n"},
+        {{1.5, 2, {}}, "7", true, 1, "Choose error type: linear (0) or logarithmic (1)\n" + measure + "not \"7\"\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        startlisting();
+        streams.terminal[0] = c.terminal;
+        EXPECT_EQ(list(c.given, rows(3), c.input), c.status);
+        EXPECT_EQ(streams.output, c.status == 0 ? firstrows : "");
+        EXPECT_EQ(streams.error, c.err);
+        EXPECT_EQ(streams.listing, c.status == 0);
+    }
+}
+
+// The row counts of the progress lines drawn; the last one is cleared.
+std::vector<std::uint64_t> progressdrawn(const std::string &error) {
+    const std::regex progress("fractions: ([0-9]+) rows, denominator [0-9]+ *");
+    std::vector<std::uint64_t> counts;
+    std::size_t width = 0;
+    std::istringstream parts(error);
+    std::string part;
+    std::getline(parts, part, '\r');
+    EXPECT_EQ(part, "");
+    while (std::getline(parts, part, '\r')) {
+        std::smatch match;
+        if (std::regex_match(part, match, progress)) {
+            counts.push_back(std::stoull(match[1]));
+            width = std::max(width, part.size());
+        } else {
+            EXPECT_EQ(part, std::string(width + 2, ' ')) << "the clearing blanks, the echo of ^C included";
+        }
+    }
+    return counts;
+}
+
+TEST(Listing, ShowsProgressAfterHalfASecondOnlyWithStandardErrorATerminal) {
+    const std::vector<std::uint64_t> drawn = {501, 751, 1001, 1251, 1501, 1751};
+    const struct {
+        bool outputterminal, errorterminal;
+        std::uint64_t rows;
+        std::vector<std::uint64_t> drawn;
+    } cases[] = {
+        {false, true, 2000, drawn},
+        {false, true, 500, {}},
+        {false, false, 2000, {}},
+        {true, true, 2000, {}},  // the rows themselves go to the terminal
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, a millisecond each");
+        startlisting(millisecond);
+        streams.terminal[1] = c.outputterminal;
+        streams.terminal[2] = c.errorterminal;
+        EXPECT_EQ(list({1e-9, 1, 0}, rows(c.rows)), 0);
+        EXPECT_EQ(progressdrawn(streams.error), c.drawn);
+        if (c.drawn.empty()) {
+            EXPECT_EQ(streams.error, "");
+        }
+        EXPECT_EQ(lines(streams.output).size(), c.rows + 1);
+    }
+}
+
+TEST(Listing, WritesWholeRowsEveryFiftyMillisecondsOrThirtyTwoKilobytes) {
+    constexpr std::size_t flushbytes = 32768;
+    constexpr std::size_t longestrow = 80;
+    const struct {
+        std::uint64_t step;
+        bool bysize;
+    } cases[] = {
+        {millisecond, false},  // 2000 rows in two seconds: a write every 50 ms
+        {1000, true},          // in two milliseconds: a write for every 32 KiB
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        startlisting(c.step);
+        EXPECT_EQ(list({1e-9, 1, 0}, rows(2000)), 0);
+        if (!c.bysize) {
+            EXPECT_EQ(streams.outputwrites.size(), 40u);
+        }
+        std::size_t written = 0;
+        for (std::size_t i = 0; i < streams.outputwrites.size(); ++i) {
+            written += streams.outputwrites[i];
+            EXPECT_EQ(streams.output[written - 1], '\n');
+            if (c.bysize && i + 1 < streams.outputwrites.size()) {
+                EXPECT_GE(streams.outputwrites[i], flushbytes);
+                EXPECT_LT(streams.outputwrites[i], flushbytes + longestrow);
+            }
+        }
+        EXPECT_EQ(written, streams.output.size());
+    }
+}
+
+TEST(Listing, EndsEarlyWithTheWholeRowsFoundAndNoMessage) {
+    const struct {
+        const char *what;
+        std::uint64_t pollsbeforeinterrupt;
+        std::size_t readerroom;
+        std::size_t rows;
+        std::vector<std::uint64_t> drawn;
+        platform::listingend ending;
+    } cases[] = {
+        {"interrupted after ten rows", 10, SIZE_MAX, 10, {}, platform::listingend::interrupted},
+        {"interrupted at once", 0, SIZE_MAX, 0, {}, platform::listingend::interrupted},
+        {"interrupted with the progress shown", 600, SIZE_MAX, 600, {501}, platform::listingend::interrupted},
+        {"the reader gone at once", UINT64_MAX, 0, 0, {}, platform::listingend::readergone},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string expected = tablerows(1e-9, 1, 0, c.rows);
+        startlisting(millisecond);
+        streams.terminal[2] = true;
+        streams.pollsbeforeinterrupt = c.pollsbeforeinterrupt;
+        streams.readerroom = c.readerroom;
+        EXPECT_EQ(list({1e-9, 1, 0}, allrows()), 0);
+        EXPECT_EQ(streams.output, c.readerroom == 0 ? "" : expected);
+        EXPECT_EQ(progressdrawn(streams.error), c.drawn);
+        EXPECT_EQ(streams.ending, c.ending);
+    }
+}
+
+TEST(Listing, ReportsRowsThatCannotBeWritten) {
+    startlisting(millisecond);
+    streams.writefailure = "No space left on device";
+    EXPECT_EQ(list({3.14159, 1, 0}, rows(25)), 1);
+    EXPECT_EQ(streams.output, "");
+    EXPECT_EQ(streams.error, "fractions: the rows could not be written: No space left on device\n");
+}
+
+}  // namespace
