@@ -134,8 +134,14 @@ struct softextendedcore {
             return zero(negative);
         }
         const unpacked x = unpack(a), y = unpack(b);
+        // The product of two significands in [2^63, 2^64) has its leading bit
+        // at 126 or 127: normal results need no search for it.
         const u128 m = static_cast<u128>(x.significand) * y.significand;
-        return round(negative, m, x.exponent + y.exponent - 2 * lsbshift);
+        const int e = x.exponent + y.exponent - 2 * lsbshift;
+        const int shift = 1 - static_cast<int>(m >> 127);
+        const int field = e - shift + 127 + bias;
+        if (field >= 1) return roundnormal(negative, m << shift, field);
+        return round(negative, m, e);
     }
 
     static softextended quotient(softextended a, softextended b) {
@@ -156,8 +162,12 @@ struct softextendedcore {
         const std::uint64_t other = y.significand - r;
         const std::uint64_t below = static_cast<std::uint64_t>(r >= other) << 63 |
                                     static_cast<std::uint64_t>(r != other && r != 0);
+        // The quotient's leading bit is bit 63 of q, so bit 127 here.
         const u128 m = (static_cast<u128>(q) << 64) | below;
-        return round(negative, m, x.exponent - y.exponent - shift - 64);
+        const int e = x.exponent - y.exponent - shift - 64;
+        const int field = e + 127 + bias;
+        if (field >= 1) return roundnormal(negative, m, field);
+        return round(negative, m, e);
     }
 
     static softextended sum(softextended a, softextended b, bool subtract) {
