@@ -134,8 +134,14 @@ struct softextendedcore {
             return zero(negative);
         }
         const unpacked x = unpack(a), y = unpack(b);
+        // The product of two significands in [2^63, 2^64) has its leading bit
+        // at 126 or 127: normal results need no search for it.
         const u128 m = static_cast<u128>(x.significand) * y.significand;
-        return round(negative, m, x.exponent + y.exponent - 2 * lsbshift);
+        const int e = x.exponent + y.exponent - 2 * lsbshift;
+        const int shift = 1 - static_cast<int>(m >> 127);
+        const int field = e - shift + 127 + bias;
+        if (field >= 1) return roundnormal(negative, m << shift, field);
+        return round(negative, m, e);
     }
 
     static softextended quotient(softextended a, softextended b) {
@@ -156,8 +162,12 @@ struct softextendedcore {
         const std::uint64_t other = y.significand - r;
         const std::uint64_t below = static_cast<std::uint64_t>(r >= other) << 63 |
                                     static_cast<std::uint64_t>(r != other && r != 0);
+        // The quotient's leading bit is bit 63 of q, so bit 127 here.
         const u128 m = (static_cast<u128>(q) << 64) | below;
-        return round(negative, m, x.exponent - y.exponent - shift - 64);
+        const int e = x.exponent - y.exponent - shift - 64;
+        const int field = e + 127 + bias;
+        if (field >= 1) return roundnormal(negative, m, field);
+        return round(negative, m, e);
     }
 
     static softextended sum(softextended a, softextended b, bool subtract) {
@@ -172,30 +182,26 @@ struct softextendedcore {
             }
             return subtract ? -b : b;
         }
-        unpacked x = unpack(a), y = unpack(b);
-        bool negative = a.negative();
-        const bool same = a.negative() == negativeb;
-        if (x.exponent < y.exponent ||
-            (x.exponent == y.exponent && x.significand < y.significand)) {
-            const unpacked t = x;
-            x = y;
-            y = t;
-            negative = negativeb;
-        }
+        const unpacked x = unpack(a), y = unpack(b);
+        // The larger magnitude first, chosen by selects rather than branches:
+        // which one is larger no branch can guess.
+        const bool swap =
+            x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand);
+        const bool negative = swap ? negativeb : a.negative();
+        const unpacked larger{swap ? y.significand : x.significand, swap ? y.exponent : x.exponent};
+        const std::uint64_t smaller = swap ? x.significand : y.significand;
+        const int distance = larger.exponent - (swap ? x.exponent : y.exponent);
         // Two bits of headroom above, 62 zero bits below the larger operand;
-        // what the smaller loses below bit 0 is kept as a sticky bit there.
-        const u128 large = static_cast<u128>(x.significand) << 62;
-        u128 small = static_cast<u128>(y.significand) << 62;
-        const int distance = x.exponent - y.exponent;
-        if (distance >= 126) {
-            small = 1;
-        } else if (distance > 0) {
-            const bool lost = (small & ((u128{1} << distance) - 1)) != 0;
-            small = (small >> distance) | static_cast<u128>(lost);
-        }
-        const u128 m = same ? large + small : large - small;
+        // what the smaller loses below bit 0 is kept as a sticky bit there
+        // (beyond 127 bits away all of it is lost, and it is not zero).
+        const u128 large = static_cast<u128>(larger.significand) << 62;
+        const u128 wide = static_cast<u128>(smaller) << 62;
+        const int shift = distance < 127 ? distance : 127;
+        const bool lost = (wide & ((u128{1} << shift) - 1)) != 0;
+        const u128 small = (wide >> shift) | static_cast<u128>(lost);
+        const u128 m = a.negative() == negativeb ? large + small : large - small;
         if (m == 0) return zero(false);
-        return round(negative, m, x.exponent - lsbshift - 62);
+        return round(negative, m, larger.exponent - lsbshift - 62);
     }
 };
 
