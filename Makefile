@@ -1,12 +1,13 @@
 # A thin front over CMake: `make run` builds and starts the tool, `make test`
-# builds and runs every test (plain, sanitized, fuzzed, and for Windows when
-# the cross compiler is present), `make install PREFIX=...` installs the
-# program and its manual page.
+# builds and runs every test (plain, with the software extended arithmetic,
+# sanitized, fuzzed, and for Windows and ARM64 when their cross compilers
+# are present), `make install PREFIX=...` installs the program and its
+# manual page.
 JOBS ?= 2
 CMAKE ?= cmake
 PREFIX ?= /usr/local
 
-.PHONY: all build run install test test-native test-sanitize test-fuzz test-windows clean
+.PHONY: all build run install test test-native test-soft test-sanitize test-fuzz test-windows test-aarch64 clean
 
 all: build
 
@@ -22,6 +23,13 @@ install: build
 
 test-native: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+# The whole suite with the software extended type in place of the x87's, so
+# that the two give the same bits here, where both can run.
+test-soft:
+	$(CMAKE) -S . -B build-soft -DCMAKE_BUILD_TYPE=Release -DFRACTIONS_SOFT_EXTENDED=ON
+	$(CMAKE) --build build-soft -j $(JOBS)
+	ctest --test-dir build-soft --output-on-failure -j $(JOBS)
 
 test-sanitize:
 	$(CMAKE) -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DFRACTIONS_SANITIZE=ON
@@ -40,7 +48,12 @@ test-fuzz:
 test-windows: build
 	JOBS=$(JOBS) bash tests/windows/run.sh
 
-test: test-native test-sanitize test-fuzz test-windows
+# Cross build for ARM64 Linux, tests under qemu-user with smaller budgets; the
+# end-to-end check compares its screens and rows with the native program's.
+test-aarch64: build
+	JOBS=$(JOBS) bash tests/aarch64/run.sh
+
+test: test-native test-soft test-sanitize test-fuzz test-windows test-aarch64
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-windows
+	rm -rf build build-soft build-sanitize build-fuzz build-windows build-aarch64

@@ -18,3 +18,5 @@ find_program(FRACTIONS_QEMU_AARCH64 qemu-aarch64)
 if(FRACTIONS_QEMU_AARCH64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${FRACTIONS_QEMU_AARCH64} -L /usr/${AARCH64_TRIPLE})
 endif()
+# Emulated, the tests run many times slower: they take smaller budgets.
+set(FRACTIONS_EMULATED TRUE)
