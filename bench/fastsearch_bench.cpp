@@ -5,6 +5,7 @@
 // and says so; both find the same rows at the same steps.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -120,31 +121,40 @@ std::vector<double> seededtargets() {
     return targets;
 }
 
+// Each page's time is the least of several sweeps, so that a pause of the
+// machine in one of them is not taken for a slow page.
+constexpr int sweeps = 5;
+
 void slowestpage(benchmark::State &state, double numtype) {
     maketables(numtype);
     const std::vector<double> targets = seededtargets();
     for (auto _ : state) {
-        double slowest = 0, slowesttarget = 0, slowestmeasure = 0, slowestpage = 0;
-        for (double target : targets) {
-            for (double errortype : {0, 1}) {
-                searchstate s = freshsearch(target, numtype, errortype);
-                std::size_t rows = firstpage;
-                for (std::size_t page = 1; page <= mostpages && !s.flag; ++page) {
-                    const double took = seconds([&] { fill(s, walker::fast, rows); });
-                    if (took > slowest) {
-                        slowest = took;
-                        slowesttarget = target;
-                        slowestmeasure = errortype;
-                        slowestpage = static_cast<double>(page);
+        struct pagetime {
+            double target, errortype, page, seconds;
+        };
+        std::vector<pagetime> pages;
+        for (int sweep = 0; sweep < sweeps; ++sweep) {
+            std::size_t at = 0;
+            for (double target : targets) {
+                for (double errortype : {0, 1}) {
+                    searchstate s = freshsearch(target, numtype, errortype);
+                    std::size_t rows = firstpage;
+                    for (std::size_t page = 1; page <= mostpages && !s.flag; ++page, ++at) {
+                        const double took = seconds([&] { fill(s, walker::fast, rows); });
+                        if (sweep == 0) pages.push_back({target, errortype, double(page), took});
+                        else pages[at].seconds = std::min(pages[at].seconds, took);
+                        rows += pagestep;
                     }
-                    rows += pagestep;
                 }
             }
         }
-        state.SetIterationTime(slowest);
-        state.counters["target"] = slowesttarget;
-        state.counters["measure"] = slowestmeasure;
-        state.counters["page"] = slowestpage;
+        const pagetime slowest = *std::max_element(
+            pages.begin(), pages.end(),
+            [](const pagetime &a, const pagetime &b) { return a.seconds < b.seconds; });
+        state.SetIterationTime(slowest.seconds);
+        state.counters["target"] = slowest.target;
+        state.counters["measure"] = slowest.errortype;
+        state.counters["page"] = slowest.page;
     }
 }
 
@@ -154,7 +164,7 @@ void registerall() {
                                  "/slowestpage";
         benchmark::RegisterBenchmark(name.c_str(), [numtype](benchmark::State &state) {
             slowestpage(state, numtype);
-        })->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+        })->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
     }
     for (const benchtarget &t : targets) {
         for (walker w : {walker::fast, walker::plain}) {

@@ -207,42 +207,43 @@ void jumptoend(searchstate &s) {
 // A fraction within the band is measured as the step measures it, and only
 // the first one that records is left to the plain step.
 //
-// The band's margins, for a fraction n/d with parts up to 2^53 outside it:
-// - Linear, half-width 2 lasterror: the step's error is |q - target| after
-//   the extended quotient (relative error 2^-64 of q) and two roundings
-//   (2^-64, then 2^-53 of the error). With |q - target| at least 2^-58
-//   |target| as well (see below), the first is at most 2^-6 of |q - target|,
-//   so the error comes out above 1.9 lasterror: not below lasterror.
-// - Logarithmic, half-width 2 lasterror + 2 units in log2: the relative
-//   roundings (of x and of the product by 1.2e14) are again covered by the
-//   factor 2; the absolute ones by the 2 units: L1 rounded to a double is
-//   within 2^-48 octave (0.43 unit) since |log2 q| <= 53, |q| rounded to a
-//   double within 0.02 unit, and the final rounding to a whole unit 0.5.
-// - At least 2^-58 |target| on either side: outside that, q below |target|
-//   means the extended quotient is below it too (2^-64 is far smaller), so
-//   the walk's compare agrees with the exact one and the advance is known.
+// The band's margins, for a fraction n/d with parts up to 2^53 outside it
+// and e = lasterror:
+// - At least 2^-50 |target| on either side. Outside that, q below |target|
+//   means the extended quotient is below it too (its error, 2^-64 of q, is
+//   far smaller), so the walk's compare agrees with the exact one and the
+//   advance is known; and |q| is at most 2^50 + 1 times |q - target|.
+// - Linear, half-width e (1 + 2^-12): the step's error is |q - target| after
+//   the extended quotient (2^-64 of q, so by the above at most 2^-14 of
+//   |q - target|) and two roundings (2^-64, then 2^-53 of the error); it
+//   comes out above e (1 + 2^-12) (1 - 2^-13.9) > e: it does not record.
+// - Logarithmic, half-width e (1 + 2^-12) + 2 units in log2: the relative
+//   roundings (of x, of the product by 1.2e14, of the double) take 2^-52 of
+//   it at most, inside the 2^-12; the absolute ones at most 0.96 unit, inside
+//   the 2 units: L1 rounded to a double is within 2^-48 octave (0.43 unit)
+//   since |log2 q| <= 53, |q| rounded to a double within 0.02 unit, L2 within
+//   0.01 unit, and the final rounding to a whole unit 0.5.
 // - The bounds are widened by a further 2^-50 of themselves. That covers the
 //   bounds' own rounding to doubles and the rounding of d * bound in the
 //   test n < d * low (2^-53 each) and the error of exp2 for the logarithmic
-//   bounds, so that two double products decide both sides without the
-//   extended division.
+//   bounds (2^-52), so that two double products decide both sides without
+//   the extended division.
 using band = searchmemo::quotientband;
 
 // ln 2 as the sum of two doubles, good to 2^-106.
 constexpr double ln2high = 0x1.62e42fefa39efp-1;
 constexpr double ln2low = 0x1.abc9e3b39803fp-56;
 
-// 2^x within a relative 2^-58, for the band's |x| below 2^12 octaves (a
-// logarithmic error in a smooth set is at most 53 + 1075 octaves): far
-// inside the band's widening by 2^-50, with the error of x itself (2^-64 of
-// it, 2^-52 at most). 2^x = 2^k * e^(f ln 2) with x = k + f, 0 <= f < 1 (both
+// 2^x for 0 <= x < 2^12 (a logarithmic error in a smooth set is at most 53 +
+// 1075 octaves), within a relative 2^-58 and the error of x itself (2^-64 of
+// it, 2^-52 at most). 2^x = 2^k e^(f ln 2) with x = k + f, 0 <= f < 1 (both
 // exact), and the series of e^y, y < 0.7, is cut where its terms fall below
-// 2^-70; each of its some 50 operations rounds by at most 2^-64.
+// 2^-70; each of its some 40 operations rounds by at most 2^-64.
 extended exp2near(extended x) {
     const extended k = floorof(x);
     const extended y = (x - k) * (extended(ln2high) + extended(ln2low));
     extended sum = 1, term = 1;
-    for (int n = 1; n < 24; ++n) {
+    for (int n = 1; n <= 20; ++n) {
         term = term * y / extended(n);
         sum = sum + term;
     }
@@ -251,17 +252,17 @@ extended exp2near(extended x) {
 }
 
 void setband(band &b, const searchstate &s) {
+    const extended one = 1, factor = one + extended(0x1p-12), nearest = extended(0x1p-50);
     const extended magnitude = absolute(static_cast<extended>(s.target));
-    const extended e = s.lasterror;
-    extended low = magnitude - extended(2) * e, high = magnitude + extended(2) * e;
+    const extended e = extended(s.lasterror) * factor;
+    extended low = magnitude - e, high = magnitude + e;
     if (islogarithmic(s.errortype)) {
-        const extended octaves = (extended(2) * e + extended(2)) / logunitsperoctave;
-        low = magnitude * exp2near(-octaves);
-        high = magnitude * exp2near(octaves);
+        const extended power = exp2near((e + extended(2)) / logunitsperoctave);
+        low = magnitude / power;
+        high = magnitude * power;
     }
-    const extended one = 1, nearone = extended(0x1p-58), widening = extended(0x1p-50);
-    low = std::min(low, magnitude * (one - nearone)) * (one - widening);
-    high = std::max(high, magnitude * (one + nearone)) * (one + widening);
+    low = std::min(low, magnitude * (one - nearest)) * (one - nearest);
+    high = std::max(high, magnitude * (one + nearest)) * (one + nearest);
     const extended largest = std::numeric_limits<double>::max();
     b = {keyof(s), s.lasterror, static_cast<double>(std::max(low, -largest)),
          static_cast<double>(std::min(high, largest))};
@@ -317,9 +318,11 @@ void takesmoothsteps(searchstate &s, const std::vector<double> &table, const ban
         } else if (n > d * b.high) {
             moveto(s, table, i, runend(table, j, [&](double v) { return n > v * b.high; }));
         } else {
-            if (isinside(s, n, d)) return;
+            // One division both measures the fraction and chooses the advance.
+            const extended q = extendedquotient(signedpart(s, n), d);
+            if (s.lasterror > quotienterror(s.memo.measure, q)) return;
             ++s.steps;
-            if (quotientbelow(n, d, s.target)) advancenumerator(s);
+            if (absolute(q) < absolute(extended(s.target))) advancenumerator(s);
             else advancedenominator(s);
         }
     }

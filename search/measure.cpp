@@ -22,8 +22,7 @@ extended logdifference(const errormeasure &m, extended q) {
     return (static_cast<extended>(log2double(a)) - m.log2target) * logunitsperoctave;
 }
 
-double fractionerror(const errormeasure &m, double number1, double number2) {
-    const extended q = extendedquotient(number1, number2);
+double quotienterror(const errormeasure &m, extended q) {
     if (m.logarithmic) return std::round(static_cast<double>(absolute(logdifference(m, q))));
     const double e = static_cast<double>(absolute(q - static_cast<extended>(m.target)));
     return std::isnan(e) ? 0.0 : e;

@@ -32,5 +32,9 @@ const errormeasure &currentmeasure(searchstate &s);
 extended logdifference(const errormeasure &m, extended q);
 
 // The error of number1/number2 as the walk measures it (linear difference,
-// or units of 1e-11 cent), with the extended rounding the digits depend on.
-double fractionerror(const errormeasure &m, double number1, double number2);
+// or units of 1e-11 cent), with the extended rounding the digits depend on,
+// from its extended quotient q.
+double quotienterror(const errormeasure &m, extended q);
+inline double fractionerror(const errormeasure &m, double number1, double number2) {
+    return quotienterror(m, extendedquotient(number1, number2));
+}

@@ -12,51 +12,53 @@ constexpr std::uint64_t primes[] = {2, 3, 5, 7, 11, 13};
 // Slots of the table of the numbers smooth over the first k + 1 primes.
 constexpr std::size_t tableslots[] = {56, 932, 7718, 42040, 159814, 504349};
 
-// The p-smooth numbers from the numbers smooth over the primes below p: in
-// order, each is either the next of those or p times an earlier member, so
+// Members of the set smooth over the first k + 1 primes, up to 2^53.
+std::size_t membersupto(std::size_t k) { return tableslots[k] - 2; }
+
+// The `count` smallest numbers smooth over p and the primes below it, from
+// those smooth over the primes below p (the first of both is 1): in order,
+// each is either the next of those or p times an earlier one of its own, so
 // one merge of the two sequences makes them (they never meet, as only the
-// second has the factor p). Products up to 2^53 are exact as doubles; one
-// beyond it stays beyond it (the only product that could round down to
-// 2^53, 2^53 + 1 = 3 * 107 * 28059810762433, is none).
-void addprime(const std::vector<double> &below, double p, std::vector<double> &out) {
-    out.assign({0.0, 1.0});  // slot 0, then the member 1
-    std::size_t i = 2, j = 1;
-    for (;;) {
-        const double a = i < below.size() ? below[i] : INFINITY;
-        const double b = out[j] * p;
-        if (a < b) {
-            out.push_back(a);
-            ++i;
-        } else if (b <= setlimit) {
-            out.push_back(b);
-            ++j;
-        } else {
-            return;
-        }
+// second has the factor p). Products up to 2^53 are exact as doubles.
+//
+// out may lie below `below` in the same buffer, ending where it ends: the
+// j multiples of p written so far are all below its count of them, so the
+// write stays behind the next number to read, or copies it onto itself.
+void addprime(const double *below, std::size_t belowcount, double p, double *out,
+              std::size_t count) {
+    out[0] = 1.0;
+    std::size_t i = 1, j = 0;
+    // Which sequence gives the next one no branch could guess: both indexes
+    // move by the outcome instead.
+    for (std::size_t k = 1; k < count; ++k) {
+        const double a = i < belowcount ? below[i] : INFINITY, b = out[j] * p;
+        const bool first = a < b;
+        out[k] = first ? a : b;
+        i += first;
+        j += !first;
     }
 }
 
 }  // namespace
 
 // The p-smooth numbers in ascending order, a prime at a time from the powers
-// of two. The levels take turns in two buffers, each with slot 0 in front,
-// so that the last one is written where it stays; both have room for the
-// last level from the start.
+// of two, in the table's own buffer: the levels take turns at its front and
+// its back, so that the last one lands in its slots.
 std::vector<double> generatesmooth(std::uint64_t largestprime) {
-    std::size_t count = 1;
-    while (count < std::size(primes) && primes[count] <= largestprime) ++count;
-    std::vector<double> table, other;
-    table.reserve(tableslots[count - 1]);
-    other.reserve(tableslots[count - 1]);
-    std::vector<double> *in = count % 2 == 0 ? &other : &table, *out = count % 2 == 0 ? &table : &other;
-    in->push_back(0.0);
-    for (double power = 1; power <= setlimit; power *= 2) in->push_back(power);
-    for (std::size_t k = 1; k < count; ++k) {
-        addprime(*in, static_cast<double>(primes[k]), *out);
-        std::swap(in, out);
-    }
-    in->push_back(0.0);
-    return std::move(*in);
+    std::size_t last = 0;
+    while (last + 1 < std::size(primes) && primes[last + 1] <= largestprime) ++last;
+    const std::size_t slots = tableslots[last];
+    std::vector<double> table(slots, 0.0);  // slot 0 and the last slot stay 0.0
+    const auto region = [&](std::size_t level) {
+        const bool front = (last - level) % 2 == 0;
+        return front ? &table[1] : &table[slots - 1 - membersupto(level)];
+    };
+    double *powers = region(0);
+    for (std::size_t e = 0; e < membersupto(0); ++e) powers[e] = std::ldexp(1.0, static_cast<int>(e));
+    for (std::size_t k = 1; k <= last; ++k)
+        addprime(region(k - 1), membersupto(k - 1), static_cast<double>(primes[k]), region(k),
+                 membersupto(k));
+    return table;
 }
 
 namespace {
