@@ -14,7 +14,7 @@ int main() {
         std::fputs("fractions: no terminal to read the keys from; run it in a terminal\n", stderr);
         return noconsolestatus;
     }
-    if (!dialogue(std::cin)) return rejectstatus;
+    if (!dialogue(answerinput())) return rejectstatus;
     fillphase();
     for (;;) keypass();
 }
