@@ -110,12 +110,14 @@ void releaseoutput() {
     tcsetattr(term.output, TCSANOW, &settings);
 }
 
-// From the handler: async-signal-safe calls only, none of which blocks (the
-// output never does, and SIGTTOU is blocked while a handler runs).
+// From the handler: async-signal-safe calls only, none of which blocks
+// (SIGTTOU is blocked while a handler runs, and the undo is written only to
+// an output of our own, which never blocks).
 void emergencyhandback() {
     if (terminalours == 0) return;
     releaseoutput();
-    if (write(term.output, emergency, static_cast<std::size_t>(emergencylength)) < 0) {}
+    if (term.output != STDOUT_FILENO &&
+        write(term.output, emergency, static_cast<std::size_t>(emergencylength)) < 0) {}
     tcsetattr(term.tty, TCSANOW, &term.original);
 }
 
@@ -158,8 +160,10 @@ void drainwakepipe() {
     while (read(term.wakepipe[0], buffer, sizeof buffer) > 0) {}
 }
 
+// Every mode undone; first, the end of a synchronised update, in case a
+// frame was dropped half-way.
 std::string undotext() {
-    std::string text;
+    std::string text = "\x1b[?2026l";
     for (auto it = term.modes.rbegin(); it != term.modes.rend(); ++it) text += it->undo;
     return text;
 }
