@@ -44,7 +44,6 @@ within() {
 lineis() { [ "$(t capture-pane -p -t "$session" | sed -n "$1p")" = "$2" ]; }
 screenis() { t capture-pane -p -t "$session" | cmp -s - "$here/screens/$1.txt"; }
 terminalback() { [ "$(t display-message -p -t "$session" '#{alternate_on} #{cursor_flag}')" = "0 1" ]; }
-stopped() { [ -s "$dir/status" ] || terminalback; }
 ended() { [ -s "$dir/status" ]; }
 
 stepfails() {
@@ -71,7 +70,7 @@ step() {
         ;;
     question) within 10 lineis 29 "$question" || stepfails "the question is not on line 29" ;;
     shows) within 20 screenis "$argument" || stepfails "the screen is not $argument.txt" ;;
-    stopped) within 10 stopped || stepfails "stopped with the alternate screen or without the cursor" ;;
+    stopped) within 10 terminalback || stepfails "stopped with the alternate screen or without the cursor" ;;
     *) stepfails "unknown step $1" ;;
     esac
 }
@@ -130,6 +129,7 @@ runcase "Ctrl+S, Down, SIGTERM" table fg "" 143 "keys C-s" "keys Down" "signal T
 runcase "resize at a question" question fg "" 130 "resize 80 24" "resize 80 30" question answer "keys C-c"
 runcase "SIGTERM at a question" question fg "" 143 "signal TERM"
 runcase "SIGUSR1 in the table" table fg "" 138 "signal USR1"
+runcase "SIGABRT, as a fault, in the table" table fg "" 134 "signal ABRT"
 runcase "SIGHUP ignored, as under nohup" table fg HUP 130 "signal HUP" "keys Down" "shows secondpage" "keys C-c"
 
 if [ "$failures" -eq 0 ]; then
