@@ -57,5 +57,5 @@ void down() {
 void keypass() {
     if (pollkey(upslot, vkup)) up();
     if (pollkey(downslot, vkdown)) down();
-    framesleep();
+    framewait();
 }

@@ -172,7 +172,7 @@ void writeerror(const std::string &text) {
 
 // The answers still to come are read as the dialogue reads them: what
 // follows a number in the same word stays there for the next answer.
-struct answerinput {
+struct answerreader {
     std::istream &input;
     bool asking;  // the input is a terminal: each question is shown first
     std::string pending;
@@ -191,7 +191,7 @@ void ask(question q) {
     writeerror(text + '\n');
 }
 
-bool takeanswer(answerinput &in, question q, const std::optional<double> &given, double &value) {
+bool takeanswer(answerreader &in, question q, const std::optional<double> &given, double &value) {
     if (given) {
         value = *given;
         return true;
@@ -316,7 +316,7 @@ int endrun(listingrun &run, stop why) {
 
 int listing(const listingoptions &options, const givenanswers &given, std::istream &input,
             clockread clock) {
-    answerinput in{input, isterminalstream(standardstream::input), {}};
+    answerreader in{input, isterminalstream(standardstream::input), {}};
     if (!takeanswer(in, question::number, given.target, search.target) ||
         !takeanswer(in, question::set, given.numtype, search.numtype) ||
         !takeanswer(in, question::measure, given.errortype, search.errortype))

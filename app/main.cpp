@@ -44,7 +44,7 @@ int main(int argc, char **argv) {
     case openstatus::nokeyboard:
         return nokeyboard();
     }
-    if (!dialogue(std::cin, c.answers)) return rejectstatus;
+    if (!dialogue(answerinput(), c.answers)) return rejectstatus;
     fillphase();
     for (;;) keypass();
 }

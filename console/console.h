@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <istream>
 
 #include "platform.h"
 
@@ -67,8 +68,16 @@ void pausefor(std::uint32_t milliseconds);
 void beginkeypolling();
 // Ends a key-loop frame: waits for its deadline and moves the deadline on.
 void framesleep();
+// Ends a key-loop frame as framesleep does; but with both keys up (so no
+// repeat pending), it first waits for a key with no deadline, where the
+// system can, and then moves the frame clock on by the whole frame periods
+// that passed, as if they had passed with no key.
+void framewait();
 // Polls one key; true when its action is due in this frame.
 bool pollkey(int slot, int virtualkey);
+// Standard input, for the dialogue's answers: read through the console, so
+// that a resize or a signal is served while an answer is awaited.
+std::istream &answerinput();
 
 // The standard streams, for the listing that prints the rows instead of
 // drawing the screen.

@@ -26,3 +26,15 @@ void framesleep() {
     }
     c.timecounter += c.frameint;
 }
+
+void framewait() {
+    const bool idle = keyrepeat.daskeys[upslot] == 0 && keyrepeat.daskeys[downslot] == 0;
+    if (idle && platform::waitforkeys()) {
+        // The frame clock never runs ahead of the counter, so the difference
+        // is the time since the current period began.
+        frameclock &c = pacing;
+        c.tempcounter = platform::counternow();
+        c.timecounter += (c.tempcounter - c.timecounter) / c.frameint * c.frameint;
+    }
+    framesleep();
+}

@@ -20,11 +20,15 @@ struct state {
     std::uint64_t now = 0;
     // One entry per poll of a key: held or not; an empty script means up.
     std::map<int, std::deque<bool>> keyscript;
+    // The clock times at which the terminal has input, one per wait for keys;
+    // with none left, the wait returns at once.
+    std::deque<std::uint64_t> inputat;
     bool keypolling = false;
 
     snapshot shown{};  // what the console shows now
     std::vector<snapshot> snapshots;  // after every transfer
     std::vector<std::uint64_t> waits;  // the deadline of every frame wait
+    std::vector<std::uint64_t> idlewaits;  // when each wait for keys began
     std::vector<std::uint32_t> sleeps;
     bool cursorvisible = true;
     std::vector<platform::coord> cursormoves;

@@ -75,6 +75,15 @@ void beginkeypolling();
 // Whether the key with this virtual-key code is held at this moment.
 bool keyheld(int virtualkey);
 
+// Waits with no deadline until a key may have changed, keeping the console
+// up meanwhile (a resize redrawn, a signal served). False, at once, where
+// the system cannot wait for the keys that keyheld sees.
+bool waitforkeys();
+
+// Reads what standard input has, up to size bytes, waiting as long as it
+// takes and keeping the console up meanwhile; 0 at the end of the input.
+std::size_t readstandardinput(char *buffer, std::size_t size);
+
 // Blocks until the counter reaches the deadline (or returns at once if it
 // has): the frame wait, which must not burn a processor.
 void waituntil(std::uint64_t deadline);

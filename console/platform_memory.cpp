@@ -67,6 +67,17 @@ bool keyheld(int virtualkey) {
     return held;
 }
 
+bool waitforkeys() {
+    memory.idlewaits.push_back(memory.now);
+    if (!memory.inputat.empty()) {
+        memory.now = std::max(memory.now, memory.inputat.front());
+        memory.inputat.pop_front();
+    }
+    return true;
+}
+
+std::size_t readstandardinput(char *, std::size_t) { return 0; }  // the tests hand the dialogue a stream
+
 void waituntil(std::uint64_t deadline) {
     memory.waits.push_back(deadline);
     memory.now = std::max(memory.now, deadline);

@@ -1,16 +1,24 @@
 // The POSIX terminal back end: the grid on the alternate screen as UTF-8
 // with ANSI colours, keys from /dev/tty, a monotonic nanosecond clock, and
-// the terminal handed back as it was found on every way out.
+// the terminal handed back as it was found on every way out (exit, every
+// signal whose default action ends the process, a hang-up) and for as long
+// as the job is stopped.
+//
+// Signal handlers only set a flag and write a byte into a pipe; every wait
+// polls that pipe beside the terminal, so the main flow acts on the flag at
+// once, whether it is waiting for a key, an answer, a frame or a terminal
+// that takes no more output.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -18,6 +26,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "keyparser.h"
 #include "platform.h"
 #include "screenimage.h"
 
@@ -25,96 +34,108 @@ namespace {
 
 constexpr std::uint64_t nanopersecond = 1000000000;
 constexpr std::uint64_t nanopermillisecond = 1000000;
-// Just longer than a terminal's auto-repeat interval: a key whose repeats
-// stop arriving counts as released within this time.
-constexpr std::uint64_t repeatwindow = 50 * nanopermillisecond;
-// The keys reported, by their place in pressed and lastreport.
-constexpr int upkey = 0;
-constexpr int downkey = 1;
-constexpr int keyslots = 2;
-constexpr int ctrlckey = 'c';    // the kitty protocol's key number of C
-constexpr int ctrlmodifier = 4;  // its Ctrl bit, in modifiers minus one
-constexpr int releaseevent = 3;  // its event type of a key release
+// The longest that handing the terminal back waits for the terminal to take
+// the bytes: one whose reader has stopped reading must not hold the exit.
+constexpr std::uint64_t handbacktime = 250 * nanopermillisecond;
+constexpr short gone = POLLHUP | POLLERR | POLLNVAL;
+
+// Signals that end the process by default and come from outside: the main
+// flow ends the program by them at its next wait, write or key poll.
+constexpr int endingsignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGALRM,
+                                 SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ};
+// Signals of a fault in the program itself, after which it cannot go on:
+// the terminal is handed back from the handler.
+constexpr int faultsignals[] = {SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSEGV, SIGSYS, SIGTRAP};
+
+struct mode {
+    std::string apply;
+    std::string undo;
+};
 
 struct terminal {
-    int tty = -1;
-    bool ttyopen = false;  // false once the terminal has hung up
+    int tty = -1;     // the controlling terminal: keys in, modes set
+    int output = -1;  // standard output's terminal, on a description of our own that never blocks
     int wakepipe[2] = {-1, -1};
     termios original{};
-    bool restored = false;
+    termios current{};       // the settings while the terminal is ours
+    bool restored = false;   // handed back for good
+    bool suspended = false;  // handed back while the job is stopped
+    bool colour = true;
     bool truecolor = false;
-    bool kitty = false;  // release events on, through the kitty keyboard protocol
     bool cursorvisible = true;
+    platform::coord cursor{0, 0};  // where the text cursor was put last
     bool clearnext = false;
     int rows = screenheight;
     int columns = screenwidth;
     std::uint32_t palette[platform::palettesize]{};
     std::uint16_t defaultattribute = 7;
-    std::vector<std::string> undo;  // one entry per mode change, undone in reverse
+    std::vector<mode> modes;  // in the order applied, undone in reverse
     platform::cell shown[screenwidth * screenheight]{};
-    std::string pending;  // key bytes of a sequence not yet complete
+    keyparser::keyboard keys;
     std::string frame;
-    bool pressed[keyslots]{};
-    std::uint64_t lastreport[keyslots]{};  // 0, far outside the window, until a first report
 };
 terminal term;
 
 volatile sig_atomic_t pendingsignal = 0;
+volatile sig_atomic_t stoprequested = 0;
+volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t resized = 0;
-// The undo sequences, ready for a handler that cannot wait for the main loop.
+// The undo sequences, ready for a handler that cannot wait for the main
+// flow, and whether the terminal is ours to hand back (not while stopped).
 char emergency[256];
 volatile sig_atomic_t emergencylength = 0;
+volatile sig_atomic_t terminalours = 0;
 
-void writeall(const std::string &bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno != EINTR) {
-            return;  // the terminal is gone; nothing more can be shown
-        }
-    }
+std::uint64_t now() { return platform::counternow(); }
+
+int millisecondsuntil(std::uint64_t deadline, std::uint64_t from) {
+    const std::uint64_t ms = (deadline - from + nanopermillisecond - 1) / nanopermillisecond;
+    return static_cast<int>(std::min<std::uint64_t>(ms, INT_MAX));
 }
 
-std::string undotext() {
-    std::string text;
-    for (auto it = term.undo.rbegin(); it != term.undo.rend(); ++it) text += *it;
-    return text;
+bool isfault(int signal) {
+    return std::find(std::begin(faultsignals), std::end(faultsignals), signal) != std::end(faultsignals);
 }
 
-// Applies a mode change and remembers how to take it back.
-void pushmode(const std::string &apply, const std::string &undo) {
-    sigset_t all, previous;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &previous);
-    term.undo.push_back(undo);
-    const std::string text = undotext();
-    const std::size_t length = std::min(text.size(), sizeof emergency);
-    std::memcpy(emergency, text.data(), length);
-    emergencylength = static_cast<sig_atomic_t>(length);
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    writeall(apply);
+// Lets go of output that Ctrl+S holds, so that what hands the terminal back
+// reaches it: tcflow does on the BSDs, and Linux starts held output when
+// IXON is cleared; the settings are then put back as they were.
+void releaseoutput() {
+    tcflow(term.output, TCOON);
+    termios settings{};
+    if (tcgetattr(term.output, &settings) != 0 || (settings.c_iflag & IXON) == 0) return;
+    termios released = settings;
+    released.c_iflag &= static_cast<tcflag_t>(~IXON);
+    tcsetattr(term.output, TCSANOW, &released);
+    tcsetattr(term.output, TCSANOW, &settings);
 }
 
-void restoreterminal() {
-    if (term.restored || term.tty < 0) return;
-    term.restored = true;
-    writeall(undotext());
-    tcsetattr(term.tty, TCSAFLUSH, &term.original);
+// From the handler: async-signal-safe calls only, none of which blocks
+// (SIGTTOU is blocked while a handler runs, and the undo is written only to
+// an output of our own, which never blocks).
+void emergencyhandback() {
+    if (terminalours == 0) return;
+    releaseoutput();
+    if (term.output != STDOUT_FILENO &&
+        write(term.output, emergency, static_cast<std::size_t>(emergencylength)) < 0) {}
+    tcsetattr(term.tty, TCSANOW, &term.original);
 }
 
 extern "C" void onsignal(int signal) {
     const int savederrno = errno;
     if (signal == SIGWINCH) {
         resized = 1;
-    } else if (pendingsignal == 0) {
+    } else if (signal == SIGTSTP) {
+        stoprequested = 1;
+    } else if (signal == SIGCONT) {
+        continued = 1;
+    } else if (pendingsignal == 0 && !isfault(signal)) {
         pendingsignal = signal;
     } else {
-        // A second one before the main loop got to the first: the program
-        // is busy, so hand the terminal back from here and end at once.
-        if (write(STDOUT_FILENO, emergency, static_cast<std::size_t>(emergencylength)) < 0) {}
-        tcsetattr(term.tty, TCSANOW, &term.original);
+        // A fault, or a second signal before the main flow got to the first:
+        // hand the terminal back from here and end by the signal as the
+        // handler returns.
+        emergencyhandback();
         ::signal(signal, SIG_DFL);
         raise(signal);
     }
@@ -122,17 +143,136 @@ extern "C" void onsignal(int signal) {
     errno = savederrno;
 }
 
-void installhandler(int signal, int flags) {
+// A signal the parent ignored (nohup) stays ignored, and one that someone
+// else handles (a sanitizer's runtime) stays theirs. No SA_RESTART: a call
+// blocked when the signal comes returns, and its caller looks at the flags.
+void takesignal(int signal) {
+    struct sigaction previous {};
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) return;
     struct sigaction action {};
     action.sa_handler = onsignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
+    sigfillset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
 }
 
+void drainwakepipe() {
+    char buffer[64];
+    while (read(term.wakepipe[0], buffer, sizeof buffer) > 0) {}
+}
+
+// Every mode undone; first, the end of a synchronised update, in case a
+// frame was dropped half-way.
+std::string undotext() {
+    std::string text = "\x1b[?2026l";
+    for (auto it = term.modes.rbegin(); it != term.modes.rend(); ++it) text += it->undo;
+    return text;
+}
+
+std::string applytext() {
+    std::string text;
+    for (const mode &m : term.modes) text += m.apply;
+    return text;
+}
+
+void keepemergency() {
+    sigset_t all, previous;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous);
+    const std::string text = undotext();
+    const std::size_t length = std::min(text.size(), sizeof emergency);
+    std::memcpy(emergency, text.data(), length);
+    emergencylength = static_cast<sig_atomic_t>(length);
+    terminalours = !term.suspended && !term.restored;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+[[noreturn]] void endbysignal(int signal);
+
+constexpr std::uint64_t nodeadline = 0;
+
+// Writes the bytes, waiting while the terminal takes no more (output held
+// by Ctrl+S, a reader that has stopped). Without a deadline the wait ends
+// only for a signal: the program ends at once by a termination signal, and
+// the rest is dropped when the job is to stop (the screen is drawn whole
+// again when it goes on). With a deadline the rest is dropped once it passes.
+void writeout(const std::string &bytes, std::uint64_t deadline) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(term.output, bytes.data() + done, bytes.size() - done);
+        if (n > 0) done += static_cast<std::size_t>(n);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;  // the terminal is gone
+        if (done == bytes.size()) return;
+        pollfd watched[2] = {{term.output, POLLOUT, 0}, {term.wakepipe[0], POLLIN, 0}};
+        if (deadline == nodeadline) {
+            if (pendingsignal != 0) endbysignal(pendingsignal);
+            if (stoprequested != 0) return;
+            if (n <= 0 && poll(watched, 2, -1) > 0 && watched[1].revents != 0) drainwakepipe();
+        } else {
+            const std::uint64_t at = now();
+            if (at >= deadline) return;
+            if (n <= 0) poll(watched, 1, millisecondsuntil(deadline, at));
+        }
+    }
+}
+
+void writeall(const std::string &bytes) { writeout(bytes, nodeadline); }
+
+// Applies a mode change and remembers how to take it back.
+void pushmode(const std::string &apply, const std::string &undo) {
+    term.modes.push_back({apply, undo});
+    keepemergency();
+    writeall(apply);
+}
+
+// Sets the terminal, going on after a signal that is no termination (a job
+// continued after the terminal stopped it for setting it from the background).
+void settermios(const termios &settings) {
+    while (tcsetattr(term.tty, TCSANOW, &settings) != 0 && errno == EINTR && pendingsignal == 0) {}
+}
+
+// The modes undone and the settings as found, in bounded time and never
+// stopped by the terminal: from the background too, SIGTTOU is blocked.
+// For good, the keys typed at the table are dropped rather than left for
+// the shell; for a stop, what is typed for the shell stays.
+void handterminalback(bool forgood) {
+    sigset_t ttou, previous;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &previous);
+    releaseoutput();
+    writeout(undotext(), now() + handbacktime);
+    tcsetattr(term.tty, TCSANOW, &term.original);
+    if (forgood) tcflush(term.tty, TCIFLUSH);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void handback() {
+    if (term.restored || term.tty < 0) return;
+    // Stopped, the terminal was handed back already, and the shell that has
+    // it now may have set it otherwise: an end then leaves it alone.
+    if (!term.suspended) handterminalback(true);
+    term.restored = true;
+    keepemergency();
+}
+
+void endbysignal(int signal) {
+    handback();
+    ::signal(signal, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
+// A terminal that has gone away ends the program as its hang-up signal
+// would, whether or not that signal came.
+[[noreturn]] void hangup() { endbysignal(SIGHUP); }
+
 void querysize() {
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    if (ioctl(term.output, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         term.rows = size.ws_row;
         term.columns = size.ws_col;
     }
@@ -143,9 +283,14 @@ std::string scrollregion() {
     return "\x1b[1;" + std::to_string(std::min(term.rows, screenheight)) + "r";
 }
 
+std::string cursorto(platform::coord at) {
+    return "\x1b[" + std::to_string(at.y + 1) + ";" + std::to_string(at.x + 1) + "H";
+}
+
 int ansicolour(int index) { return ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2); }
 
 std::string colours(std::uint16_t attribute) {
+    if (!term.colour) return std::string();
     const int foreground = attribute & 0xF;
     const int background = (attribute >> 4) & 0xF;
     if (term.truecolor) {
@@ -161,13 +306,15 @@ std::string colours(std::uint16_t attribute) {
     return "\x1b[0;" + std::to_string(fg) + ";" + std::to_string(bg) + "m";
 }
 
-// The whole grid as one write: synchronised update, cursor saved and put
-// back, only the part that fits the terminal.
+// The whole grid as one write: synchronised update, only the part that fits
+// the terminal. The cursor goes back where the echo of an answer left it,
+// or, after the screen was cleared, where it was put last.
 void render() {
     std::string &f = term.frame;
     f = "\x1b[?2026h\x1b" "7\x1b[?25l";
-    if (term.clearnext) {
-        f += scrollregion() + "\x1b[0m\x1b[2J";
+    const bool whole = term.clearnext;
+    if (whole) {
+        f += scrollregion() + (term.colour ? "\x1b[0m" : "") + "\x1b[2J";
         term.clearnext = false;
     }
     int attribute = -1;
@@ -182,102 +329,90 @@ void render() {
             appendutf8(f, static_cast<unsigned char>(c.character));
         }
     }
-    f += "\x1b" "8" + colours(term.defaultattribute);
+    f += (whole ? cursorto(term.cursor) : "\x1b" "8") + colours(term.defaultattribute);
     if (term.cursorvisible) f += "\x1b[?25h";
     f += "\x1b[?2026l";
     writeall(f);
 }
 
-void checksignals() {
-    if (pendingsignal != 0) {
-        const int signal = pendingsignal;
-        restoreterminal();
-        ::signal(signal, SIG_DFL);
-        raise(signal);
-        _exit(128 + signal);
+void redraw() {
+    term.clearnext = true;
+    render();
+}
+
+void resume();
+
+// Ctrl+Z: the terminal handed back, the job stopped; then set up again.
+void stop() {
+    handterminalback(false);
+    term.suspended = true;
+    keepemergency();
+    ::signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    takesignal(SIGTSTP);
+    resume();
+}
+
+void resume() {
+    if (pendingsignal != 0) endbysignal(pendingsignal);  // ended while stopped: nothing to set up
+    // From the background the terminal stops the job here again, until fg.
+    settermios(term.current);
+    if (pendingsignal != 0) endbysignal(pendingsignal);
+    term.suspended = false;
+    keepemergency();
+    writeall(applytext());
+    querysize();
+    continued = 0;
+    redraw();
+}
+
+void servesignals() {
+    if (pendingsignal != 0) endbysignal(pendingsignal);
+    if (stoprequested != 0) {
+        stoprequested = 0;
+        stop();
+    }
+    if (continued != 0) {
+        // Stopped and continued by someone else: the shell may have reset
+        // the settings and drawn over the screen meanwhile.
+        continued = 0;
+        settermios(term.current);
+        redraw();
     }
     if (resized != 0) {
         resized = 0;
         querysize();
-        term.clearnext = true;
-        render();
+        redraw();
     }
 }
 
-int slotof(int virtualkey) {
-    if (virtualkey == vkup) return upkey;
-    if (virtualkey == vkdown) return downkey;
-    return -1;
-}
-
-void keyevent(int slot, int eventtype) {
-    term.pressed[slot] = eventtype != releaseevent;
-    if (eventtype != releaseevent) term.lastreport[slot] = platform::counternow();
-}
-
-// One control sequence from the terminal: an arrow key (with the kitty
-// event type, if any), the kitty protocol's answer, or its form of Ctrl+C.
-void handlesequence(const std::string &parameters, char final) {
-    // "key;modifiers:event", every part optional and 1 when left out.
-    std::string part[3];
-    int field = 0;
-    for (char c : parameters) {
-        if ((c == ';' && field == 0) || (c == ':' && field == 1)) {
-            ++field;
-        } else if (c >= '0' && c <= '9' && part[field].size() < 6) {
-            part[field] += c;
-        }
-    }
-    int numbers[3];
-    for (int i = 0; i < 3; ++i) numbers[i] = part[i].empty() ? 1 : std::atoi(part[i].c_str());
-    if (final == 'A' || final == 'B') {
-        keyevent(final == 'A' ? upkey : downkey, numbers[2]);
-    } else if (final == 'u' && !parameters.empty() && parameters[0] == '?') {
-        if (!term.kitty) pushmode("\x1b[>2u", "\x1b[<u");
-        term.kitty = true;
-    } else if (final == 'u' && numbers[0] == ctrlckey && numbers[1] >= 1 &&
-               ((numbers[1] - 1) & ctrlmodifier) && numbers[2] != releaseevent) {
-        kill(getpid(), SIGINT);
-    }
-}
-
-void parseinput() {
-    std::string &p = term.pending;
-    std::size_t i = 0;
-    while (i < p.size()) {
-        if (p[i] != '\x1b') {
-            ++i;
-            continue;
-        }
-        if (i + 1 >= p.size()) break;
-        if (p[i + 1] != '[' && p[i + 1] != 'O') {
-            ++i;
-            continue;
-        }
-        std::size_t end = i + 2;
-        while (end < p.size() && p[end] >= 0x20 && p[end] <= 0x3F) ++end;
-        if (end >= p.size()) break;
-        handlesequence(p.substr(i + 2, end - i - 2), p[end]);
-        i = end + 1;
-    }
-    p.erase(0, i);
-    if (p.size() > 64) p.clear();  // no sequence is this long: drop the noise
+void act(const keyparser::requests &r) {
+    if (r.releaseson) pushmode("\x1b[>2u", "\x1b[<u");
+    if (r.interrupt) raise(SIGINT);
+    if (r.quit) raise(SIGQUIT);
 }
 
 void readinput() {
-    if (!term.ttyopen) return;
     char buffer[256];
     for (;;) {
         const ssize_t n = read(term.tty, buffer, sizeof buffer);
-        if (n <= 0) break;
-        term.pending.append(buffer, static_cast<std::size_t>(n));
+        if (n > 0) {
+            act(keyparser::feed(term.keys, buffer, static_cast<std::size_t>(n), now()));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (n < 0 && errno == EIO) hangup();
+            return;  // nothing more for now
+        }
     }
-    parseinput();
 }
 
-void drainwakepipe() {
-    char buffer[64];
-    while (read(term.wakepipe[0], buffer, sizeof buffer) > 0) {}
+int openoutput() {
+    // Standard output's terminal opened again, so that it can be made
+    // non-blocking without changing the description the shell shares.
+    const char *name = ttyname(STDOUT_FILENO);
+    const int fd = name ? open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    return fd >= 0 ? fd : STDOUT_FILENO;  // where it cannot be, writes block as they would there
 }
 
 }  // namespace
@@ -294,17 +429,19 @@ openstatus openconsole() {
         term.tty = -1;
         return openstatus::nokeyboard;
     }
-    term.ttyopen = true;
+    term.current = term.original;
+    term.output = openoutput();
     for (int fd : term.wakepipe) fcntl(fd, F_SETFL, O_NONBLOCK);
+    const char *nocolour = std::getenv("NO_COLOR");
+    term.colour = nocolour == nullptr || *nocolour == '\0';
     const char *colourterm = std::getenv("COLORTERM");
-    term.truecolor = colourterm && (std::strcmp(colourterm, "truecolor") == 0 ||
-                                    std::strcmp(colourterm, "24bit") == 0);
+    term.truecolor = colourterm && (strcasecmp(colourterm, "truecolor") == 0 ||
+                                    strcasecmp(colourterm, "24bit") == 0);
     querysize();
-    // Termination signals interrupt a blocking read so that the dialogue
-    // gets back to a point where the terminal can be restored.
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) installhandler(signal, 0);
-    installhandler(SIGWINCH, SA_RESTART);
-    std::atexit(restoreterminal);
+    for (int signal : endingsignals) takesignal(signal);
+    for (int signal : faultsignals) takesignal(signal);
+    for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) takesignal(signal);
+    std::atexit(handback);
     pushmode("\x1b[?1049h", "\x1b[?1049l");
     pushmode(scrollregion(), "\x1b[r");
     return openstatus::opened;
@@ -335,7 +472,7 @@ void setbufferrecord(coord, std::uint16_t attribute, const rect &,
                      const std::uint32_t (&palette)[palettesize]) {
     std::memcpy(term.palette, palette, sizeof term.palette);
     term.defaultattribute = attribute;
-    pushmode(colours(attribute), "\x1b[0m");
+    if (term.colour) pushmode(colours(attribute), "\x1b[0m");
 }
 
 void setcursorinfo(std::uint32_t, bool visible) {
@@ -348,50 +485,75 @@ void setcursorinfo(std::uint32_t, bool visible) {
 }
 
 void setcursorposition(coord at) {
-    writeall("\x1b[" + std::to_string(at.y + 1) + ";" + std::to_string(at.x + 1) + "H");
+    term.cursor = at;
+    writeall(cursorto(at));
 }
 
 void writeblock(const cell *grid, coord blocksize, coord blockorigin, rect *region) {
-    checksignals();
+    servesignals();
     writeregion(term.shown, grid, blocksize, blockorigin, region);
     render();
 }
 
 void beginkeypolling() {
-    termios keys = term.original;
-    keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    keys.c_cc[VMIN] = 0;
-    keys.c_cc[VTIME] = 0;
-    tcsetattr(term.tty, TCSANOW, &keys);
+    term.current.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    term.current.c_cc[VMIN] = 0;
+    term.current.c_cc[VTIME] = 0;
+    settermios(term.current);
     // Ask whether the kitty keyboard protocol is offered; the answer (or
     // only the device attributes, where it is not) is read with the keys.
     writeall("\x1b[?u\x1b[c");
+    keyparser::queried(term.keys, now());
 }
 
 bool keyheld(int virtualkey) {
-    checksignals();
+    servesignals();
     readinput();
-    const int slot = slotof(virtualkey);
-    if (slot < 0) return false;
-    if (term.kitty) return term.pressed[slot];
-    return counternow() - term.lastreport[slot] <= repeatwindow;
+    const int slot = virtualkey == vkup ? keyparser::upkey : virtualkey == vkdown ? keyparser::downkey : -1;
+    return slot >= 0 && keyparser::held(term.keys, slot, now());
+}
+
+bool waitforkeys() {
+    for (;;) {
+        servesignals();
+        // Bytes read after the keys were polled in this frame may hold one.
+        readinput();
+        const std::uint64_t at = now();
+        if (keyparser::held(term.keys, keyparser::upkey, at) || keyparser::held(term.keys, keyparser::downkey, at))
+            return true;
+        pollfd watched[2] = {{term.wakepipe[0], POLLIN, 0}, {term.tty, POLLIN, 0}};
+        if (poll(watched, 2, -1) <= 0) continue;
+        if (watched[0].revents != 0) drainwakepipe();
+        if (watched[1].revents & gone) hangup();
+        if (watched[1].revents & POLLIN) return true;
+    }
+}
+
+std::size_t readstandardinput(char *buffer, std::size_t size) {
+    for (;;) {
+        servesignals();
+        // The terminal only for its hang-up: its keys wait for the table.
+        pollfd watched[3] = {{term.wakepipe[0], POLLIN, 0}, {term.tty, 0, 0}, {STDIN_FILENO, POLLIN, 0}};
+        if (poll(watched, 3, -1) <= 0) continue;
+        if (watched[0].revents != 0) drainwakepipe();
+        if (watched[1].revents & gone) hangup();
+        if (watched[2].revents == 0) continue;
+        const ssize_t n = read(STDIN_FILENO, buffer, size);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return 0;
+    }
 }
 
 void waituntil(std::uint64_t deadline) {
     for (;;) {
-        checksignals();
-        const std::uint64_t now = counternow();
-        if (now >= deadline) return;
-        const std::uint64_t left = deadline - now;
-        const timespec timeout{static_cast<time_t>(left / nanopersecond),
-                               static_cast<long>(left % nanopersecond)};
+        servesignals();
+        const std::uint64_t at = now();
+        if (at >= deadline) return;
         pollfd watched[2] = {{term.wakepipe[0], POLLIN, 0}, {term.tty, POLLIN, 0}};
-        const nfds_t count = term.ttyopen ? 2 : 1;
-        if (ppoll(watched, count, &timeout, nullptr) <= 0) continue;
+        if (poll(watched, 2, millisecondsuntil(deadline, at)) <= 0) continue;
         if (watched[0].revents != 0) drainwakepipe();
+        if (watched[1].revents & gone) hangup();
         if (watched[1].revents & POLLIN) readinput();
-        // A terminal that has hung up would wake every poll at once.
-        if (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) term.ttyopen = false;
     }
 }
 
@@ -409,7 +571,7 @@ void sleepmilliseconds(std::uint32_t milliseconds) {
 
 namespace {
 
-constexpr int endingsignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int listingsignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile sig_atomic_t listingsignal = 0;
 struct sigaction inheritedpipe {};
@@ -472,7 +634,7 @@ void beginlisting() {
     struct sigaction flag {};
     flag.sa_handler = onlistingsignal;
     sigemptyset(&flag.sa_mask);
-    for (int signal : endingsignals) {
+    for (int signal : listingsignals) {
         struct sigaction inherited {};
         sigaction(signal, nullptr, &inherited);
         // A signal ignored by whoever started the program (nohup, a

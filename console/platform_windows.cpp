@@ -5,6 +5,7 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -182,6 +183,19 @@ void beginkeypolling() {}
 
 bool keyheld(int virtualkey) {
     return (static_cast<std::uint16_t>(GetAsyncKeyState(virtualkey)) & 0x8000u) != 0;
+}
+
+// The key state is the keyboard's own, seen whatever the console's input
+// queue holds (keys pressed in another window, or while the queue is left
+// unread): a wait on the input handle would miss some changes and wake for
+// events that are none, so the frame wait goes on instead.
+bool waitforkeys() { return false; }
+
+std::size_t readstandardinput(char *buffer, std::size_t size) {
+    DWORD read = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, wanted, &read, nullptr)) return 0;
+    return read;
 }
 
 // Sleeps on a waitable timer (or, without one, in plain sleeps) until the

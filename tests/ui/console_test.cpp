@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,6 +66,47 @@ TEST(FramePacing, WaitsOnlyUntilTheDeadlineAndMakesUpAtMostEightFrames) {
             }
         }
         EXPECT_EQ(waited, c.waited);
+    }
+}
+
+struct restcase {
+    const char *name;
+    std::uint64_t lag;                      // ticks between the clock start and the first frame
+    std::deque<std::uint64_t> inputat;      // when the terminal has input
+    const char *held;                       // per frame: 'H' Down held, '.' up
+    std::vector<std::uint64_t> idlewaits;   // when each wait for a key began
+    std::vector<std::uint64_t> waits;       // the deadline of every frame wait
+    const char *due;                        // per frame: 'Y' Down's action due
+};
+
+// With both keys up the frame ends in a wait for input with no deadline;
+// the frame after it keeps to the frame clock's old grid of deadlines, as
+// if the frames in between had passed with no key.
+TEST(FramePacing, RestsUntilAKeyWhileBothKeysAreUpAndTakesUpThePacingWhereItLeftOff) {
+    const restcase cases[] = {
+        {"a key after a rest of 95 ticks", 0, {95}, ".HHHHHHHHH", {0},
+         {100, 110, 120, 130, 140, 150, 160, 170, 180, 190}, ".Y.......Y"},
+        {"a rest in the catch-up after the dialogue", 1000, {1003}, ".H", {1000}, {1010, 1020}, ".Y"},
+        {"a key held throughout", 0, {}, "HHH", {}, {10, 20, 30}, "Y.."},
+        {"a release, a rest, a press", 0, {45}, "H.H", {10}, {10, 50, 60}, "Y.Y"},
+        {"woken with no key: rests again", 0, {25, 70}, "..", {0, 30}, {30, 80}, ".."},
+    };
+    for (const restcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        startfresh();
+        memory.frequency = 600;
+        initscreen();
+        memory.now += c.lag;
+        memory.inputat = c.inputat;
+        std::string due;
+        for (const char *h = c.held; *h; ++h) {
+            memory.keyscript[vkdown].push_back(*h == 'H');
+            due += pollkey(downslot, vkdown) ? 'Y' : '.';
+            framewait();
+        }
+        EXPECT_EQ(memory.idlewaits, c.idlewaits);
+        EXPECT_EQ(memory.waits, c.waits);
+        EXPECT_EQ(due, c.due);
     }
 }
 

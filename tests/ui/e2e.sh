@@ -66,6 +66,17 @@ start() {
     waitline "$1" 29 "What number you want to convert to fractions?" 20
 }
 
+# Output on a terminal, but no controlling terminal to read the keys from:
+# one line saying so, exit status 2.
+if command -v setsid >/dev/null 2>&1; then
+    t new-session -d -s nokeys -x 80 -y 30 "setsid '$program' </dev/null 2>'$work/nokeyserr'; echo \$? >'$work/nokeysstatus'; sleep 60"
+    if waitfile "$work/nokeysstatus" 10; then
+        [ "$(cat "$work/nokeysstatus")" = 2 ] || fail "no controlling terminal: exit status $(cat "$work/nokeysstatus"), expected 2"
+        [ "$(cat "$work/nokeyserr")" = "fractions: no terminal to read the keys from; run it in a terminal, or with --list" ] ||
+            fail "no controlling terminal: said '$(cat "$work/nokeyserr")'"
+    fi
+fi
+
 # The three questions and the first page; Down and Up.
 start table "'$program'"
 t send-keys -t table 3.14159 Enter
