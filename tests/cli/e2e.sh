@@ -6,22 +6,8 @@
 set -u
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-socket="fractions-cli-e2e-$$"
-failures=0
-export LC_ALL=C.UTF-8
-
-t() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
-cleanup() {
-    t kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+run=cli-e2e
+. "$here/../tmuxfixture.sh"
 
 now() { date +%s%N; }
 

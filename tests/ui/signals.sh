@@ -7,17 +7,8 @@
 set -u
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-socket="fractions-signals-$$"
-failures=0
-export LC_ALL=C.UTF-8
-
-t() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
-cleanup() {
-    t kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+run=signals
+. "$here/../tmuxfixture.sh"
 
 for tool in tmux bash python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool not found: signal runs skipped"; exit 77; }

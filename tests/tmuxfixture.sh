@@ -1,0 +1,19 @@
+# Sourced by the end-to-end scripts after they set `run` to their name: a
+# work folder and a tmux server of the run's own (`t` talks to it), both gone
+# when the script exits, and `fail`, which counts what failed.
+work=$(mktemp -d)
+socket="fractions-$run-$$"
+failures=0
+export LC_ALL=C.UTF-8
+
+t() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
+cleanup() {
+    t kill-server 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
