@@ -234,19 +234,30 @@ using band = searchmemo::quotientband;
 constexpr double ln2high = 0x1.62e42fefa39efp-1;
 constexpr double ln2low = 0x1.abc9e3b39803fp-56;
 
+// 1/n! for n up to 20, made once: the series of e^y below.
+constexpr int seriesterms = 20;
+const std::array<extended, seriesterms + 1> &inversefactorials() {
+    static const std::array<extended, seriesterms + 1> inverse = [] {
+        std::array<extended, seriesterms + 1> a{};
+        a[0] = 1;
+        for (int n = 1; n <= seriesterms; ++n) a[n] = a[n - 1] / extended(n);
+        return a;
+    }();
+    return inverse;
+}
+
 // 2^x for 0 <= x < 2^12 (a logarithmic error in a smooth set is at most 53 +
 // 1075 octaves), within a relative 2^-58 and the error of x itself (2^-64 of
 // it, 2^-52 at most). 2^x = 2^k e^(f ln 2) with x = k + f, 0 <= f < 1 (both
-// exact), and the series of e^y, y < 0.7, is cut where its terms fall below
-// 2^-70; each of its some 40 operations rounds by at most 2^-64.
+// exact); the series of e^y, y < 0.7, is cut where its terms fall below
+// 2^-70 and summed by Horner's rule, each of its some 40 operations and each
+// 1/n! rounding by at most 2^-64.
 extended exp2near(extended x) {
+    const std::array<extended, seriesterms + 1> &c = inversefactorials();
     const extended k = floorof(x);
     const extended y = (x - k) * (extended(ln2high) + extended(ln2low));
-    extended sum = 1, term = 1;
-    for (int n = 1; n <= 20; ++n) {
-        term = term * y / extended(n);
-        sum = sum + term;
-    }
+    extended sum = c[seriesterms];
+    for (int n = seriesterms - 1; n >= 0; --n) sum = sum * y + c[n];
     const auto power = static_cast<int>(static_cast<std::int64_t>(k));
     return sum * makeextended(false, std::uint64_t{1} << 63, power - 63);
 }
