@@ -27,7 +27,7 @@ test-native: build
 # The whole suite with the software extended type in place of the x87's, so
 # that the two give the same bits here, where both can run.
 test-soft:
-	$(CMAKE) -S . -B build-soft -DCMAKE_BUILD_TYPE=Release -DFRACTIONS_SOFT_EXTENDED=ON
+	$(CMAKE) -S . -B build-soft -DCMAKE_BUILD_TYPE=Release -DFRACTIONS_SOFT_EXTENDED=ON -DFRACTIONS_BENCHMARKS=OFF
 	$(CMAKE) --build build-soft -j $(JOBS)
 	ctest --test-dir build-soft --output-on-failure -j $(JOBS)
 
