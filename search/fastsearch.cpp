@@ -359,6 +359,29 @@ std::uint32_t slotof(const std::vector<double> &table, std::uint64_t value) {
     return static_cast<std::uint32_t>(at - table.begin());
 }
 
+// Log units of doubt in a logarithmic error judged from a fraction's summed
+// log2: that log2 is within 1e-13 octave (12 units) of the exact one, log2
+// |target| as a double within 1075 * 2^-53 (14 units), the walk's own logs
+// within 1 unit of the exact difference, and the double arithmetic here
+// within 2^-51 of the result: far inside 256 units and 2^-40 of it.
+constexpr double doubtunits = 256;
+constexpr double doubtscale = 0x1p-40;
+
+// Whether the step would record f now: decided from its summed log2 where
+// that lies clearly on one side of lasterror, measured as the step measures
+// it otherwise. l2 is log2 |target| as a double.
+bool isinside(const searchstate &s, const loggedfraction &f, double l2) {
+    if (s.memo.measure.logarithmic) {
+        const double units = std::fabs(f.log2value - l2) * logunitsperoctave;
+        const double doubt = doubtunits + units * doubtscale;
+        if (units + doubt < s.lasterror) return true;
+        if (units - doubt >= s.lasterror) return false;
+    }
+    return isinside(s, f.p, f.q);
+}
+
+double log2target(const searchstate &s) { return static_cast<double>(s.memo.measure.log2target); }
+
 void collectinside(searchstate &s, const band &b) {
     insidefractions &f = s.memo.inside;
     f.key = keyof(s);
@@ -369,11 +392,13 @@ void collectinside(searchstate &s, const band &b) {
     const double high = log2double(b.high) + log2margin;
     const double widest = widestwindows[smoothindex(s.numtype)];
     if (std::fmin(high, 53) - std::fmax(low, -53) > widest) return;
+    const double l2 = log2target(s);
     f.complete = forsmoothfractions(*smoothratiosof(s.numtype), low, high,
-                                    [&](std::uint64_t p, std::uint64_t q) {
-                                        if (!isinside(s, p, q)) return true;
+                                    [&](std::uint64_t p, std::uint64_t q, double log2value) {
+                                        const loggedfraction candidate{p, q, log2value};
+                                        if (!isinside(s, candidate, l2)) return true;
                                         if (f.count == searchmemo::mostinside) return false;
-                                        f.entries[f.count++] = {p, q};
+                                        f.entries[f.count++] = candidate;
                                         return true;
                                     });
 }
@@ -381,8 +406,9 @@ void collectinside(searchstate &s, const band &b) {
 void narrowinside(searchstate &s) {
     insidefractions &f = s.memo.inside;
     std::size_t kept = 0;
+    const double l2 = log2target(s);
     for (std::size_t k = 0; k < f.count; ++k)
-        if (isinside(s, f.entries[k].p, f.entries[k].q)) f.entries[kept++] = f.entries[k];
+        if (isinside(s, f.entries[k], l2)) f.entries[kept++] = f.entries[k];
     f.count = kept;
     f.lasterror = s.lasterror;
 }
@@ -429,7 +455,7 @@ bool jumpsmooth(searchstate &s, const std::vector<double> &table, const band &b)
     // Slots grow with the parts: the fraction of least denominator comes
     // before every other one with a numerator as large, so only it and those
     // with smaller numerators can come first.
-    const fraction *least = &f.entries[0];
+    const loggedfraction *least = &f.entries[0];
     for (std::size_t k = 1; k < f.count; ++k)
         if (f.entries[k].q < least->q) least = &f.entries[k];
     std::uint32_t i = slotof(table, least->p), j = slotof(table, least->q);

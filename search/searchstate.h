@@ -17,6 +17,13 @@ struct fraction {
     std::uint64_t p, q;
 };
 
+// A fraction of a smooth set, with log2 of its value to within 1e-13 (from
+// the sums of the logs of its primes).
+struct loggedfraction {
+    std::uint64_t p, q;
+    double log2value;
+};
+
 // What a kept result was made for: a target, a set and a measure.
 struct searchkey {
     double target = NAN, numtype = 0;
@@ -66,7 +73,7 @@ struct searchmemo {
         double lasterror = NAN;
         bool complete = false;  // false: too many to keep for this lasterror
         std::size_t count = 0;
-        std::array<fraction, mostinside> entries;
+        std::array<loggedfraction, mostinside> entries;
     } inside;
 };
 

@@ -103,15 +103,18 @@ bool visitpartners(const partnerwindow &w, Visit &visit) {
         const auto p = static_cast<unsigned __int128>(s.numerator) * w.large->numerator;
         const auto q = static_cast<unsigned __int128>(s.denominator) * w.large->denominator;
         if (p > setlimitinteger || q > setlimitinteger) continue;
-        if (!visit(static_cast<std::uint64_t>(p), static_cast<std::uint64_t>(q))) return false;
+        if (!visit(static_cast<std::uint64_t>(p), static_cast<std::uint64_t>(q),
+                   slot->log2value + w.large->log2value))
+            return false;
     }
     return true;
 }
 
-// Calls visit(numerator, denominator) for every fraction in lowest terms
-// whose parts are members of the set and whose log2 value lies in [low,
-// high]; values within about 1e-13 outside may be visited too. Stops and
-// returns false as soon as visit does.
+// Calls visit(numerator, denominator, log2 value) for every fraction in
+// lowest terms whose parts are members of the set and whose log2 value lies
+// in [low, high]; values within about 1e-13 outside may be visited too. The
+// log2 value is the sum of its two ratios' logs, within 1e-13 of the exact
+// one. Stops and returns false as soon as visit does.
 template <typename Visit>
 bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&visit) {
     const ratiobuckets &b = *r.small;
