@@ -17,3 +17,14 @@ fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
 }
+
+# Waits until file $1 holds something, for at most $2 seconds.
+waitfile() {
+    waitdeadline=$(($(date +%s) + $2))
+    while [ "$(date +%s)" -le "$waitdeadline" ]; do
+        [ -s "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "$1 never written"
+    return 1
+}

@@ -80,15 +80,6 @@ done
 (trap '' PIPE; "$program" --rows all 1e-9 1 0 2>"$work/err" | head -3 >/dev/null; echo "${PIPESTATUS[0]}" >"$work/status")
 expect "head, SIGPIPE ignored: status" "$(cat "$work/status")" 0
 
-waitfile() {
-    local deadline=$(($(date +%s) + $2))
-    while [ "$(date +%s)" -le "$deadline" ]; do
-        [ -s "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "$1 never written"
-    return 1
-}
 
 # With standard error a file, no progress line, however long the listing
 # runs; a request to end (here SIGTERM: a background job ignores SIGINT)

@@ -32,15 +32,6 @@ waitline() {
     return 1
 }
 
-waitfile() {
-    deadline=$(($(date +%s) + $2))
-    while [ "$(date +%s)" -le "$deadline" ]; do
-        [ -s "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "$1 never written"
-    return 1
-}
 
 samescreen() {
     t capture-pane -p -t "$1" >"$work/shown"
