@@ -407,6 +407,24 @@ void readinput() {
     }
 }
 
+struct woken {
+    bool keys, other;
+};
+
+// Waits, for at most timeout milliseconds (-1: without end), until a signal
+// comes through the self-pipe, the terminal has keys (when asked for them)
+// or descriptor other (-1: none) has input; the pipe is drained, and a
+// terminal that has gone away ends the program.
+woken waitterminal(bool keys, int other, int timeout) {
+    pollfd watched[3] = {{term.wakepipe[0], POLLIN, 0},
+                         {term.tty, static_cast<short>(keys ? POLLIN : 0), 0},
+                         {other, POLLIN, 0}};
+    if (poll(watched, 3, timeout) <= 0) return {false, false};
+    if (watched[0].revents != 0) drainwakepipe();
+    if (watched[1].revents & gone) hangup();
+    return {(watched[1].revents & POLLIN) != 0, watched[2].revents != 0};
+}
+
 int openoutput() {
     // Standard output's terminal opened again, so that it can be made
     // non-blocking without changing the description the shell shares.
@@ -521,11 +539,7 @@ bool waitforkeys() {
         const std::uint64_t at = now();
         if (keyparser::held(term.keys, keyparser::upkey, at) || keyparser::held(term.keys, keyparser::downkey, at))
             return true;
-        pollfd watched[2] = {{term.wakepipe[0], POLLIN, 0}, {term.tty, POLLIN, 0}};
-        if (poll(watched, 2, -1) <= 0) continue;
-        if (watched[0].revents != 0) drainwakepipe();
-        if (watched[1].revents & gone) hangup();
-        if (watched[1].revents & POLLIN) return true;
+        if (waitterminal(true, -1, -1).keys) return true;
     }
 }
 
@@ -533,11 +547,7 @@ std::size_t readstandardinput(char *buffer, std::size_t size) {
     for (;;) {
         servesignals();
         // The terminal only for its hang-up: its keys wait for the table.
-        pollfd watched[3] = {{term.wakepipe[0], POLLIN, 0}, {term.tty, 0, 0}, {STDIN_FILENO, POLLIN, 0}};
-        if (poll(watched, 3, -1) <= 0) continue;
-        if (watched[0].revents != 0) drainwakepipe();
-        if (watched[1].revents & gone) hangup();
-        if (watched[2].revents == 0) continue;
+        if (!waitterminal(false, STDIN_FILENO, -1).other) continue;
         const ssize_t n = read(STDIN_FILENO, buffer, size);
         if (n >= 0) return static_cast<std::size_t>(n);
         if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return 0;
@@ -549,11 +559,7 @@ void waituntil(std::uint64_t deadline) {
         servesignals();
         const std::uint64_t at = now();
         if (at >= deadline) return;
-        pollfd watched[2] = {{term.wakepipe[0], POLLIN, 0}, {term.tty, POLLIN, 0}};
-        if (poll(watched, 2, millisecondsuntil(deadline, at)) <= 0) continue;
-        if (watched[0].revents != 0) drainwakepipe();
-        if (watched[1].revents & gone) hangup();
-        if (watched[1].revents & POLLIN) readinput();
+        if (waitterminal(true, -1, millisecondsuntil(deadline, at)).keys) readinput();
     }
 }
 

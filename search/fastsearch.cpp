@@ -333,7 +333,7 @@ void takesmoothsteps(searchstate &s, const std::vector<double> &table, const ban
             const extended q = extendedquotient(signedpart(s, n), d);
             if (s.lasterror > quotienterror(s.memo.measure, q)) return;
             ++s.steps;
-            if (absolute(q) < absolute(extended(s.target))) advancenumerator(s);
+            if (quotientbelow(q, s.target)) advancenumerator(s);
             else advancedenominator(s);
         }
     }

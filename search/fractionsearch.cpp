@@ -25,7 +25,9 @@ void startwalk(searchstate &s) {
 
 void walkstep(searchstate &s) {
     ++s.steps;
-    const double e = fractionerror(currentmeasure(s), s.number1, s.number2);
+    // One division both measures the fraction and chooses the advance.
+    const extended q = extendedquotient(s.number1, s.number2);
+    const double e = quotienterror(currentmeasure(s), q);
     if (s.lasterror > e) {
         s.lasterror = e;
         s.recordsteps.push_back(s.steps);
@@ -33,7 +35,7 @@ void walkstep(searchstate &s) {
     }
     if (s.number1 == 0.0 && s.number2 == 0.0) {
         startwalk(s);
-    } else if (quotientbelow(s.number1, s.number2, s.target)) {
+    } else if (quotientbelow(q, s.target)) {
         advancenumerator(s);
     } else {
         advancedenominator(s);

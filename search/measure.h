@@ -15,9 +15,13 @@ inline extended extendedquotient(double number1, double number2) {
     return static_cast<extended>(number1) / static_cast<extended>(number2);
 }
 
-// The walk's choice of advance: |n/d| (extended) below |target|, false for NaN.
+// The walk's choice of advance: the extended quotient's magnitude below
+// |target|, false for NaN.
+inline bool quotientbelow(extended q, double target) {
+    return absolute(q) < absolute(static_cast<extended>(target));
+}
 inline bool quotientbelow(double number1, double number2, double target) {
-    return absolute(extendedquotient(number1, number2)) < absolute(static_cast<extended>(target));
+    return quotientbelow(extendedquotient(number1, number2), target);
 }
 
 // The measure of an error against target, log2 |target| made once.

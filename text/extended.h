@@ -21,7 +21,6 @@ using extended = long double;
 
 inline extended absolute(extended x) { return std::fabs(x); }
 inline bool isnotanumber(extended x) { return std::isnan(x); }
-inline bool isinfinite(extended x) { return std::isinf(x); }
 // Rounded toward minus infinity: exact in either type.
 inline extended floorof(extended x) { return std::floor(x); }
 
@@ -44,7 +43,6 @@ using extended = softextended;
 
 inline extended absolute(extended x) { return x.absolute(); }
 inline bool isnotanumber(extended x) { return x.nan(); }
-inline bool isinfinite(extended x) { return x.infinite(); }
 inline extended floorof(extended x) { return x.floor(); }
 
 inline extended makeextended(bool negative, std::uint64_t significand, int exponent) {
