@@ -1,9 +1,11 @@
 #pragma once
-#include <cstddef>
 #include <string>
 
-// The dialogue's three questions and the rules their answers must meet, for
-// the answers typed on the screen, given as arguments or read from a pipe.
+#include "library/arguments.h"
+
+// The dialogue's three questions and its set menu, for the answers typed on
+// the screen or asked for on standard error; the rules the answers must meet
+// are the library's.
 
 constexpr int menuitemwidth = 20;
 
@@ -14,28 +16,5 @@ constexpr char setmenu[] =
     "1. all integers     2. 3-smooth         3. 5-smooth         "
     "4. 7-smooth         5. 11-smooth        6. 13-smooth        ";
 
-enum class question { number, set, measure };
-
-// Set codes 1 to 6 and measure codes 0 and 1, by exact equality.
-bool issetcode(double code);
-bool ismeasurecode(double code);
-
-struct answerread {
-    double value = 0.0;
-    std::size_t used = 0;   // characters the number took, blanks before it included
-    std::string rejection;  // empty when accepted, otherwise the one-line message
-};
-
-// Reads an answer from the front of text the way the dialogue reads one: a
-// formatted extraction of a double, then the question's codes. A number that
-// overflows a double fails the extraction, and so is rejected.
-answerread readanswer(question q, const std::string &text);
-
-// The message for an answer whose text is wrong as a whole (an argument with
-// more than a number in it), and for an input that ended before the answer.
-std::string rejection(question q, const std::string &text);
-std::string endofinput(question q);
-
-// The text between double quotes for a message, control characters shown
-// as \xNN so that no argument can send sequences to the terminal.
-std::string quotedtext(const std::string &text);
+// A message of the program's own, as it goes to standard error.
+inline std::string programmessage(const std::string &text) { return "fractions: " + text; }

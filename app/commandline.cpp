@@ -52,7 +52,6 @@ listing whose reader has gone away ends at once, silently.
 )";
 
 constexpr char allrows[] = "all";
-constexpr char whitespace[] = " \t\n\v\f\r";
 
 const char *const formatnames[] = {"text", "csv", "json"};
 constexpr listformat formats[] = {listformat::text, listformat::csv, listformat::json};
@@ -95,17 +94,10 @@ CLI::Validator valuecheck(bool (*read)(const std::string &, listingoptions &), c
 
 // An argument answers its question as a typed answer would, and must be
 // used up whole; blanks around the number are allowed, as when typed.
-answerread readwhole(question q, const std::string &text) {
-    answerread a = readanswer(q, text);
-    if (a.rejection.empty() && text.find_first_not_of(whitespace, a.used) != std::string::npos)
-        a.rejection = rejection(q, text);
-    return a;
-}
-
 bool readargument(question q, const std::string &text, std::optional<double> &value, std::string &err) {
     const answerread a = readwhole(q, text);
     if (!a.rejection.empty()) {
-        err = a.rejection + '\n';
+        err = programmessage(a.rejection) + '\n';
         return false;
     }
     value = a.value;

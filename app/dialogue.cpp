@@ -1,7 +1,6 @@
 #include "answers.h"
 #include "app.h"
-#include "search/fractionsearch.h"
-#include "text/decimalfield.h"
+#include "search/numbersets.h"
 
 namespace {
 
@@ -14,22 +13,22 @@ constexpr char wrong[] = "WRONG";
 
 // Blanks the question shown and writes the next text in its place.
 template <std::size_t shown, std::size_t n>
-void replacequestion(const char (&)[shown], const char (&text)[n]) {
-    blankcolumns(questionrow, static_cast<int>(shown - 1));
-    writetext(questionrow, 0, text);
+void replacequestion(consolestate &c, const char (&)[shown], const char (&text)[n]) {
+    blankcolumns(c, questionrow, static_cast<int>(shown - 1));
+    writetext(c, questionrow, 0, text);
 }
 
-void writesetmenu() {
+void writesetmenu(consolestate &c) {
     for (std::size_t i = 0; i + 1 < sizeof setmenu; ++i)
-        cellat(menurow + static_cast<int>(i) / menuitemwidth, menucolumn + static_cast<int>(i) % menuitemwidth)
+        cellat(c, menurow + static_cast<int>(i) / menuitemwidth, menucolumn + static_cast<int>(i) % menuitemwidth)
             .character = setmenu[i];
 }
 
 // Clears the question just answered, shows "WRONG" for a second.
 template <std::size_t n>
-bool reject(const char (&question)[n]) {
-    replacequestion(question, wrong);
-    flushscreen();
+bool reject(consolestate &c, const char (&question)[n]) {
+    replacequestion(c, question, wrong);
+    flushscreen(c);
     pausefor(wrongmilliseconds);
     return false;
 }
@@ -38,6 +37,7 @@ bool reject(const char (&question)[n]) {
 // question standing in row 28; the first question shown puts the cursor on
 // the bottom row, where the console echoes what is typed.
 struct asking {
+    consolestate &console;
     std::istream &input;
     bool cursorplaced = false;
 };
@@ -51,44 +51,53 @@ bool takeanswer(asking &a, const std::optional<double> &given, double &value) {
         placecursor(0, screenheight - 1);
         a.cursorplaced = true;
     }
-    flushscreen();
+    flushscreen(a.console);
     return static_cast<bool>(a.input >> value);
 }
 
-void clearscreen() {
+void clearscreen(consolestate &c) {
     for (int row = 0; row < screenheight; ++row)
-        for (int column = 0; column < screenwidth; ++column) cellat(row, column) = {' ', 0, textattribute};
+        for (int column = 0; column < screenwidth; ++column) cellat(c, row, column) = {' ', 0, textattribute};
+}
+
+fractions::measure publicmeasure(measurekind kind) {
+    return kind == measurekind::logarithmic ? fractions::measure::logarithmic : fractions::measure::linear;
 }
 
 }  // namespace
 
-bool dialogue(std::istream &input, const givenanswers &given) {
-    initscreen();
-    clearscreen();
-    search.numberlist.clear();
-    search.fractionlist.clear();
-    search.errorlist.clear();
-    asking a{input};
+bool dialogue(tablerun &run, std::istream &input, const givenanswers &given) {
+    consolestate &c = run.console;
+    initscreen(c);
+    clearscreen(c);
+    run.table.rows.clear();
+    asking a{c, input};
 
-    writetext(questionrow, 0, numberquestion);
-    takeanswer(a, given.target, search.target);
-    doubletodecimal(search.target, true);
-    view.scrollpoint = 1.0;
+    double target = 0.0, numtype = 0.0, errortype = 0.0;
+    writetext(c, questionrow, 0, numberquestion);
+    takeanswer(a, given.target, target);
+    run.table.targettext = fractions::numbertext(target);
+    run.view.scrollpoint = 1.0;
 
-    writesetmenu();
-    replacequestion(numberquestion, setquestion);
-    takeanswer(a, given.numtype, search.numtype);
-    if (!issetcode(search.numtype)) return reject(setquestion);
+    writesetmenu(c);
+    replacequestion(c, numberquestion, setquestion);
+    takeanswer(a, given.numtype, numtype);
+    const std::optional<numberset> set = setofcode(numtype);
+    if (!set) return reject(c, setquestion);
 
-    replacequestion(setquestion, measurequestion);
+    replacequestion(c, setquestion, measurequestion);
     // An answer that is no number, or none at all, is rejected like the
     // others rather than taken silently as the linear measure.
-    const bool answered = takeanswer(a, given.errortype, search.errortype);
-    if (!answered || !ismeasurecode(search.errortype)) return reject(measurequestion);
+    const bool answered = takeanswer(a, given.errortype, errortype);
+    const std::optional<measurekind> kind = measureofcode(errortype);
+    if (!answered || !kind) return reject(c, measurequestion);
 
+    // A set code that passed is a whole number from 1 to 6.
+    run.table.search.emplace(target, fractions::numberset::fromcode(static_cast<int>(numtype)),
+                             publicmeasure(*kind));
     initcursor();
     placecursor(0, 0);
     beginkeypolling();
-    maketablewithnotice();
+    maketablewithnotice(run);
     return true;
 }

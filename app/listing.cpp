@@ -2,19 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
-#include <tuple>
 
 #include "answers.h"
-#include "console/cp437.h"
-#include "search/fractionsearch.h"
+#include "search/numbersets.h"
+#include "text/decimalfield.h"
+#include "text/extended.h"
 
 namespace {
-
-constexpr char divisionsign = static_cast<char>(0xF6);
-constexpr char infinitysign = static_cast<char>(0xEC);
-constexpr std::size_t fractionwidth = std::tuple_size<fractiontext>::value;
-constexpr char csvlineend[] = "\r\n";  // RFC 4180
 
 // Rows found are written once this much has gathered, or this often: a
 // reader sees them promptly, and a fast search makes few large writes.
@@ -29,117 +25,122 @@ constexpr int writefailedstatus = 1;
 
 // ---- The formats
 
-template <std::size_t n>
-std::size_t trimmedlength(const std::array<char, n> &field) {
-    std::size_t length = n;
-    while (length > 0 && field[length - 1] == ' ') --length;
-    return length;
-}
+constexpr std::size_t fractioncolumn = 34;  // the fraction's width in the table, in characters
+constexpr std::size_t longestline = 256;   // far above the longest row of any format
 
-// Printable ASCII is its own glyph in code page 437: runs of it are copied
-// as they are, the rest (the division and infinity signs) converted.
-bool isplainascii(char c) { return c >= ' ' && c <= '~'; }
+char *writedigits(char *at, std::uint64_t v) { return at + writeinteger(v, at); }
 
-template <std::size_t n>
-void appendfield(std::string &text, const std::array<char, n> &field, std::size_t length = n) {
-    for (std::size_t i = 0; i < length;) {
-        std::size_t end = i;
-        while (end < length && isplainascii(field[end])) ++end;
-        text.append(field.data() + i, end - i);
-        if (end < length) appendutf8(text, static_cast<unsigned char>(field[end++]));
-        i = end;
-    }
+char *writebytes(char *at, const char *bytes, std::size_t length) {
+    std::memcpy(at, bytes, length);
+    return at + length;
 }
 
 template <std::size_t n>
-void appendtrimmed(std::string &text, const std::array<char, n> &field) {
-    appendfield(text, field, trimmedlength(field));
+char *writeword(char *at, const char (&word)[n]) {
+    return writebytes(at, word, n - 1);
 }
 
-void endline(std::string &text, const char *lineend) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    text += lineend;
+std::uint64_t magnitude(std::int64_t integer) {
+    return integer < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(integer)
+                       : static_cast<std::uint64_t>(integer);
+}
+
+// The fraction as the table shows it, in UTF-8; returns its end, and its
+// width in characters through `characters`.
+char *writefraction(char *at, const fractions::row &r, std::size_t &characters) {
+    char *from = at;
+    std::size_t wide = 0;  // bytes beyond the first of the signs' UTF-8 forms
+    const auto part = [&](const fractions::part &p) {
+        if (p.integer < 0) *at++ = '-';
+        if (p.infinite) {
+            at = writeword(at, "\xE2\x88\x9E");  // the infinity sign
+            wide += 2;
+        } else {
+            at = writedigits(at, magnitude(p.integer));
+        }
+    };
+    part(r.numerator);
+    at = writeword(at, "\xC3\xB7");  // the division sign
+    wide += 1;
+    part(r.denominator);
+    characters = static_cast<std::size_t>(at - from) - wide;
+    return at;
+}
+
+// A value or error field without the blanks it is filled up with (the
+// fixed words' own included).
+char *writetrimmed(char *at, double x) {
+    std::size_t kept = writedecimal(x, at);
+    while (kept > 0 && at[kept - 1] == ' ') --kept;
+    return at + kept;
+}
+
+char *writeblanks(char *at, std::size_t count) {
+    std::memset(at, ' ', count);
+    return at + count;
 }
 
 // The three fields as the table shows them, in its column widths, one blank
 // where the table has its vertical line; the blanks at the end are cut.
-void textrow(std::string &text, std::size_t row) {
-    appendfield(text, search.fractionlist[row]);
-    text += ' ';
-    appendfield(text, search.numberlist[row]);
-    text += ' ';
-    appendfield(text, search.errorlist[row]);
-    endline(text, "\n");
+char *textrow(char *at, const fractions::row &r) {
+    std::size_t characters = 0;
+    at = writefraction(at, r, characters);
+    at = writeblanks(at, fractioncolumn - characters + 1);
+    writedecimal(r.value, at);
+    at = writeblanks(at + fieldwidth, 1);
+    at = writetrimmed(at, r.error);
+    *at++ = '\n';
+    return at;
 }
 
 std::string textheader() {
     std::string text = "fraction";
-    text.resize(fractionwidth + 1, ' ');
+    text.resize(fractioncolumn + 1, ' ');
     text += "number";
-    text.resize(fractionwidth + 1 + fieldwidth + 1, ' ');
+    text.resize(fractioncolumn + 1 + fieldwidth + 1, ' ');
     text += "error\n";
     return text;
 }
 
-// A part of a fraction text, read back exactly: a sign, then the digits or
-// the infinity sign that stands for a part beyond 2^53.
-struct part {
-    bool negative = false;
-    bool infinite = false;
-    std::string digits;
-};
-
-std::size_t readpart(const fractiontext &fraction, std::size_t at, part &p) {
-    if (at < fraction.size() && fraction[at] == '-') {
-        p.negative = true;
-        ++at;
-    }
-    if (at < fraction.size() && fraction[at] == infinitysign) {
-        p.infinite = true;
-        return at + 1;
-    }
-    while (at < fraction.size() && fraction[at] >= '0' && fraction[at] <= '9') p.digits += fraction[at++];
-    return at;
+char *csvpart(char *at, const fractions::part &p) {
+    if (p.infinite) return p.integer < 0 ? writeword(at, "-inf") : writeword(at, "inf");
+    if (p.integer < 0) *at++ = '-';
+    return writedigits(at, magnitude(p.integer));
 }
 
-struct parts {
-    part numerator;
-    part denominator;
-};
-
-parts readparts(const fractiontext &fraction) {
-    parts p;
-    std::size_t at = readpart(fraction, 0, p.numerator);
-    if (at < fraction.size() && fraction[at] == divisionsign) ++at;
-    readpart(fraction, at, p.denominator);
-    return p;
+char *jsonpart(char *at, const fractions::part &p) {
+    if (p.infinite) return writeword(at, "null");
+    if (p.integer < 0) *at++ = '-';
+    return writedigits(at, magnitude(p.integer));
 }
-
-std::string signedpart(const part &p) { return p.negative ? "-" + p.digits : p.digits; }
-
-std::string csvpart(const part &p) { return p.infinite ? (p.negative ? "-inf" : "inf") : signedpart(p); }
-
-std::string jsonpart(const part &p) { return p.infinite ? "null" : signedpart(p); }
 
 // The texts hold digits, '.', '-', '+' and letters only: nothing that CSV
 // would quote or JSON escape.
-void csvrow(std::string &text, std::size_t row) {
-    const parts p = readparts(search.fractionlist[row]);
-    text += csvpart(p.numerator) + ',' + csvpart(p.denominator) + ',';
-    appendtrimmed(text, search.numberlist[row]);
-    text += ',';
-    appendtrimmed(text, search.errorlist[row]);
-    text += ',' + std::to_string(search.recordsteps[row]) + csvlineend;
+char *csvrow(char *at, const fractions::row &r) {
+    at = csvpart(at, r.numerator);
+    *at++ = ',';
+    at = csvpart(at, r.denominator);
+    *at++ = ',';
+    at = writetrimmed(at, r.value);
+    *at++ = ',';
+    at = writetrimmed(at, r.error);
+    *at++ = ',';
+    at = writedigits(at, r.step);
+    return writeword(at, "\r\n");  // RFC 4180
 }
 
-void jsonrow(std::string &text, std::size_t row) {
-    const parts p = readparts(search.fractionlist[row]);
-    text += "{\"numerator\":" + jsonpart(p.numerator) + ",\"denominator\":" + jsonpart(p.denominator) +
-            ",\"number\":\"";
-    appendtrimmed(text, search.numberlist[row]);
-    text += "\",\"error\":\"";
-    appendtrimmed(text, search.errorlist[row]);
-    text += "\",\"step\":" + std::to_string(search.recordsteps[row]) + "}\n";
+char *jsonrow(char *at, const fractions::row &r) {
+    at = writeword(at, "{\"numerator\":");
+    at = jsonpart(at, r.numerator);
+    at = writeword(at, ",\"denominator\":");
+    at = jsonpart(at, r.denominator);
+    at = writeword(at, ",\"number\":\"");
+    at = writetrimmed(at, r.value);
+    at = writeword(at, "\",\"error\":\"");
+    at = writetrimmed(at, r.error);
+    at = writeword(at, "\",\"step\":");
+    at = writedigits(at, r.step);
+    return writeword(at, "}\n");
 }
 
 }  // namespace
@@ -147,18 +148,21 @@ void jsonrow(std::string &text, std::size_t row) {
 std::string listingheader(listformat format) {
     switch (format) {
     case listformat::text: return textheader();
-    case listformat::csv: return std::string("numerator,denominator,number,error,step") + csvlineend;
+    case listformat::csv: return "numerator,denominator,number,error,step\r\n";
     case listformat::json: break;
     }
     return "";
 }
 
-void appendlistingrow(std::string &text, listformat format, std::size_t row) {
+void appendlistingrow(std::string &text, listformat format, const fractions::row &row) {
+    char line[longestline];
+    char *end = line;
     switch (format) {
-    case listformat::text: return textrow(text, row);
-    case listformat::csv: return csvrow(text, row);
-    case listformat::json: return jsonrow(text, row);
+    case listformat::text: end = textrow(line, row); break;
+    case listformat::csv: end = csvrow(line, row); break;
+    case listformat::json: end = jsonrow(line, row); break;
     }
+    text.append(line, static_cast<std::size_t>(end - line));
 }
 
 namespace {
@@ -198,12 +202,12 @@ bool takeanswer(answerreader &in, question q, const std::optional<double> &given
     }
     if (in.asking) ask(q);
     if (in.pending.empty() && !(in.input >> in.pending)) {
-        writeerror(endofinput(q) + '\n');
+        writeerror(programmessage(endofinput(q)) + '\n');
         return false;
     }
     const answerread a = readanswer(q, in.pending);
     if (!a.rejection.empty()) {
-        writeerror(a.rejection + '\n');
+        writeerror(programmessage(a.rejection) + '\n');
         return false;
     }
     value = a.value;
@@ -217,6 +221,7 @@ enum class stop { finished, interrupted, readergone, writefailed };
 
 struct listingrun {
     const listingoptions &options;
+    fractions::search &search;
     clockread clock;
     std::uint64_t frequency = 0;
     std::uint64_t start = 0;
@@ -243,9 +248,9 @@ stop flushrows(listingrun &run) {
     return stop::finished;
 }
 
-std::string denominatortext() {
+std::string denominatortext(const fractions::search &search) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.0f", search.number2);
+    std::snprintf(text, sizeof text, "%.0f", search.denominator());
     return text;
 }
 
@@ -253,7 +258,7 @@ void drawprogress(listingrun &run, std::uint64_t now) {
     const bool due = run.progresswidth == 0 || now - run.lastprogress >= run.frequency / progressredrawspersecond;
     if (!run.progressallowed || now - run.start <= run.frequency / progressdelaydivisor || !due) return;
     run.lastprogress = now;
-    std::string line = "fractions: " + std::to_string(run.rows) + " rows, denominator " + denominatortext();
+    std::string line = programmessage(std::to_string(run.rows) + " rows, denominator " + denominatortext(run.search));
     // Blanks cover the end of a longer line drawn before.
     line.resize(std::max(line.size(), run.progresswidth), ' ');
     run.progresswidth = line.size();
@@ -264,23 +269,14 @@ void clearprogress(const listingrun &run) {
     if (run.progresswidth > 0) writeerror('\r' + std::string(run.progresswidth + interruptecho, ' ') + '\r');
 }
 
-// The lists hold the newest row only: nothing reads the rows once printed,
-// and an endless table would otherwise fill the memory.
-void dropprintedrows() {
-    search.fractionlist.clear();
-    search.numberlist.clear();
-    search.errorlist.clear();
-    search.recordsteps.clear();
-}
-
+// Each row is written out as it comes and kept nowhere: an endless table
+// must not fill the memory.
 stop listrows(listingrun &run) {
-    while (!search.flag && (run.options.allrows || run.rows < run.options.rows)) {
+    while (!run.search.ended() && (run.options.allrows || run.rows < run.options.rows)) {
         if (interruptcame()) return stop::interrupted;
-        getfraction();
-        if (!search.fractionlist.empty()) {
-            appendlistingrow(run.pending, run.options.format, 0);
+        if (const std::optional<fractions::row> r = run.search.next()) {
+            appendlistingrow(run.pending, run.options.format, *r);
             ++run.rows;
-            dropprintedrows();
         }
         const std::uint64_t now = run.clock();
         if (run.pending.size() >= flushbytes || now - run.lastflush >= run.frequency / flushespersecond) {
@@ -317,13 +313,21 @@ int endrun(listingrun &run, stop why) {
 int listing(const listingoptions &options, const givenanswers &given, std::istream &input,
             clockread clock) {
     answerreader in{input, isterminalstream(standardstream::input), {}};
-    if (!takeanswer(in, question::number, given.target, search.target) ||
-        !takeanswer(in, question::set, given.numtype, search.numtype) ||
-        !takeanswer(in, question::measure, given.errortype, search.errortype))
+    double target = 0.0, numtype = 0.0, errortype = 0.0;
+    if (!takeanswer(in, question::number, given.target, target) ||
+        !takeanswer(in, question::set, given.numtype, numtype) ||
+        !takeanswer(in, question::measure, given.errortype, errortype))
         return rejectstatus;
 
+    // Codes that passed: a set from 1 to 6, a measure 0 or 1.
+    const fractions::measure m = *measureofcode(errortype) == measurekind::logarithmic
+                                     ? fractions::measure::logarithmic
+                                     : fractions::measure::linear;
+    fractions::search search(target, fractions::numberset::fromcode(static_cast<int>(numtype)), m);
     startlisting();
-    listingrun run{options, clock};
+    // The rows' texts are made in the modes of the digits, held for the run.
+    const extendedmode mode;
+    listingrun run{options, search, clock};
     run.frequency = tickspersecond();
     run.start = run.lastflush = clock();
     // Rows on the same terminal would run through the line.

@@ -18,10 +18,11 @@ struct listingoptions {
     listformat format = listformat::text;
 };
 
-// The format's header line ("" for one without), and row `row` (from 0) of
-// the result lists as one line, both ending with the format's line end.
+// The format's header line ("" for one without), and a row as one line,
+// both ending with the format's line end. The texts of a row need the
+// arithmetic's modes (text/extended.h) to be in force.
 std::string listingheader(listformat format);
-void appendlistingrow(std::string &text, listformat format, std::size_t row);
+void appendlistingrow(std::string &text, listformat format, const fractions::row &row);
 
 using clockread = std::uint64_t (*)();
 

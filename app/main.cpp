@@ -44,7 +44,10 @@ int main(int argc, char **argv) {
     case openstatus::nokeyboard:
         return nokeyboard();
     }
-    if (!dialogue(answerinput(), c.answers)) return rejectstatus;
-    fillphase();
-    for (;;) keypass();
+    // The whole state of the table's run, handed down from here.
+    tablerun run;
+    answerinput input;
+    if (!dialogue(run, input, c.answers)) return rejectstatus;
+    fillphase(run);
+    for (;;) keypass(run);
 }

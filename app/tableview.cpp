@@ -1,13 +1,8 @@
 #include <array>
 #include <cstring>
-#include <iterator>
 #include <string>
 
 #include "app.h"
-#include "search/fractionsearch.h"
-#include "text/decimalfield.h"
-
-viewstate view;
 
 namespace {
 
@@ -50,75 +45,67 @@ const line bottomborder = boxline("\xC0\xC1\xC1\xD9", horizontal);
 
 constexpr char notice[] = "This table may be incomplete";
 
-const char *const setlabels[] = {"all integers", "3-smooth", "5-smooth", "7-smooth", "11-smooth", "13-smooth"};
-const char *const measurelabels[] = {"linear", "logarithmic"};
-
-void writeline(int row, const line &l) { writetext(row, 0, l.data(), l.size()); }
-
-void writeheader() {
-    writeline(0, topborder);
-    writeline(1, columnheader);
-    writeline(2, separator);
+const char *measurelabel(fractions::measure m) {
+    return m == fractions::measure::logarithmic ? "logarithmic" : "linear";
 }
 
-// List entry `entry` (from 0) as a table row in screen row r.
-void writeentry(int r, std::size_t entry) {
-    writeline(r, rowline);
-    writetext(r, fractioncolumn, search.fractionlist[entry].data(), search.fractionlist[entry].size());
-    writetext(r, numbercolumn, search.numberlist[entry].data(), search.numberlist[entry].size());
-    writetext(r, errorcolumn, search.errorlist[entry].data(), search.errorlist[entry].size());
+void writeline(consolestate &c, int row, const line &l) { writetext(c, row, 0, l.data(), l.size()); }
+
+void writeheader(consolestate &c) {
+    writeline(c, 0, topborder);
+    writeline(c, 1, columnheader);
+    writeline(c, 2, separator);
 }
 
-// Label of a whole code within the table, or nothing for any other; the
-// range test comes first so that no out-of-range double is converted.
-const char *label(double code, int first, const char *const *labels, std::size_t count) {
-    if (!(code >= first && code < first + static_cast<double>(count))) return "";
-    const int index = static_cast<int>(code) - first;
-    return index + first == code ? labels[index] : "";
+// Table row `entry` (from 0) in screen row r.
+void writeentry(tablerun &run, int r, std::size_t entry) {
+    consolestate &c = run.console;
+    const fractions::tabletexts t = fractions::tabletextsof(run.table.rows[entry]);
+    writeline(c, r, rowline);
+    writetext(c, r, fractioncolumn, t.fraction.data(), t.fraction.size());
+    writetext(c, r, numbercolumn, t.number.data(), t.number.size());
+    writetext(c, r, errorcolumn, t.error.data(), t.error.size());
 }
 
-void blankscreen() {
-    for (int row = 0; row < screenheight; ++row) blankcolumns(row, screenwidth);
+void blankscreen(consolestate &c) {
+    for (int row = 0; row < screenheight; ++row) blankcolumns(c, row, screenwidth);
 }
 
-// The status line, with the target as the field in output holds it.
-void writestatusline(int row) {
-    std::string text = "Original number: ";
-    text.append(output, strnlen(output, fieldwidth));
-    text += ", ";
-    text += label(search.numtype, 1, setlabels, std::size(setlabels));
-    text += ", ";
-    text += label(search.errortype, 0, measurelabels, std::size(measurelabels));
-    text += " error";
-    writetext(row, 0, text.data(), text.size());
+// The status line, with the number as the dialogue wrote it down.
+void writestatusline(tablerun &run, int row) {
+    const fractions::search &s = *run.table.search;
+    const std::string text = "Original number: " + run.table.targettext + ", " + s.set().label() +
+                             ", " + measurelabel(s.errormeasure()) + " error";
+    writetext(run.console, row, 0, text.data(), text.size());
 }
 
 }  // namespace
 
-void maketable() {
-    blankscreen();
-    writeheader();
+void maketable(tablerun &run) {
+    consolestate &c = run.console;
+    blankscreen(c);
+    writeheader(c);
     int r = firstrow;
-    for (std::size_t i = pagefirst(); i <= search.fractionlist.size(); ++i) {
-        writeentry(r, i - 1);
+    for (std::size_t i = pagefirst(run.view); i <= run.table.rows.size(); ++i) {
+        writeentry(run, r, i - 1);
         if (++r == firstrow + pagerows) break;
     }
-    writeline(r, bottomborder);
-    doubletodecimal(search.target, true);
-    writestatusline(r + 1);
-    view.texttablelength = r + 2;
+    writeline(c, r, bottomborder);
+    writestatusline(run, r + 1);
+    run.view.texttablelength = r + 2;
 }
 
-void maketablewithnotice() {
-    maketable();
-    writetext(view.texttablelength, 0, notice);
-    ++view.texttablelength;
+void maketablewithnotice(tablerun &run) {
+    maketable(run);
+    writetext(run.console, run.view.texttablelength, 0, notice);
+    ++run.view.texttablelength;
 }
 
-void insertrow(int r) {
+void insertrow(tablerun &run, int r) {
+    consolestate &c = run.console;
     for (int s = screenheight - 2; s >= r; --s)
         for (int column = 0; column < screenwidth; ++column)
-            cellat(s + 1, column).character = cellat(s, column).character;
-    writeentry(r, search.fractionlist.size() - 1);
-    ++view.texttablelength;
+            cellat(c, s + 1, column).character = cellat(c, s, column).character;
+    writeentry(run, r, run.table.rows.size() - 1);
+    ++run.view.texttablelength;
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,8 +54,8 @@ enum class walker { fast, plain };
 // plain walk has used up its steps first, or the table its rows.
 bool fill(searchstate &s, walker w, std::size_t rows) {
     const std::uint64_t last = s.steps + plainsteps;
-    while (s.fractionlist.size() < rows && !s.flag) {
-        if (s.fractionlist.size() == mostrows) return false;
+    while (s.rows.size() < rows && !s.flag) {
+        if (s.rows.size() == mostrows) return false;
         if (w == walker::fast) {
             getfraction(s);
         } else {
@@ -68,8 +69,7 @@ bool fill(searchstate &s, walker w, std::size_t rows) {
 // The set's constant tables are made on first use: made here, before any
 // timing, so that each page is timed as the search finds it.
 void maketables(double numtype) {
-    smoothtable(numtype);
-    smoothratiosof(numtype);
+    if (const std::optional<numberset> set = setofcode(numtype)) smoothratiosof(*set);
 }
 
 template <typename Work>
@@ -87,17 +87,17 @@ void run(benchmark::State &state, const benchtarget &t, walker w, std::size_t fr
     for (auto _ : state) {
         searchstate s = freshsearch(t.target, t.numtype, t.errortype);
         fill(s, walker::fast, from);
-        if (s.fractionlist.size() < from || (from > 0 && s.flag)) {
+        if (s.rows.size() < from || (from > 0 && s.flag)) {
             state.SkipWithError("the table ends before this page");
             return;
         }
         const std::uint64_t steps = s.steps;
         bool done = false;
         state.SetIterationTime(seconds([&] { done = fill(s, w, to); }));
-        state.counters["rows"] = static_cast<double>(s.fractionlist.size() - from);
+        state.counters["rows"] = static_cast<double>(s.rows.size() - from);
         state.counters["steps"] = static_cast<double>(s.steps - steps);
         if (!done) {
-            state.SkipWithError(s.fractionlist.size() == mostrows
+            state.SkipWithError(s.rows.size() == mostrows
                                     ? "the table has more than 10^6 rows"
                                     : "the plain walk passed 2e7 steps without finishing");
             return;

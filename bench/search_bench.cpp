@@ -50,7 +50,7 @@ void BM_StepFloor(benchmark::State &state) {
 void BM_First25RowsSet1(benchmark::State &state) {
     for (auto _ : state) {
         searchstate s = freshsearch(3.14159, 1, 0);
-        while (s.fractionlist.size() < 25 && !s.flag) walkstep(s);
+        while (s.rows.size() < 25 && !s.flag) walkstep(s);
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <istream>
+#include <streambuf>
+#include <string>
 
 #include "platform.h"
 
@@ -13,51 +14,54 @@
 constexpr int gridrows = screenheight + 1;  // the rows shown and one spare row below
 constexpr std::uint16_t textattribute = 14;  // bright yellow on black
 
-struct consolestate {
-    platform::cell screen[gridrows * screenwidth]{};
-    // The region of every transfer; the console writes back what it wrote,
-    // and the next transfer uses that.
-    platform::rect transferregion{0, 0, screenwidth - 1, screenheight - 1};
-};
-extern consolestate console;
-
-inline platform::cell &cellat(int row, int column) {
-    return console.screen[row * screenwidth + column];
-}
-
-// Writes characters into the grid from (row, column); attributes stay.
-void writetext(int row, int column, const char *text, std::size_t length);
-template <std::size_t n>
-void writetext(int row, int column, const char (&text)[n]) {
-    writetext(row, column, text, n - 1);
-}
-// Blanks the characters of columns 0 to width - 1 of a row.
-void blankcolumns(int row, int width);
-
+// The frame clock, in ticks of the platform's counter.
 struct frameclock {
     std::uint64_t cputimersecond = 0;
     std::uint64_t frameint = 0;
     std::uint64_t timecounter = 0;
     std::uint64_t tempcounter = 0;
 };
-extern frameclock pacing;
 
 constexpr int upslot = 0;
 constexpr int downslot = 1;
 constexpr std::uint32_t repeatdelay = 8;  // frames from the press to the first repeat
 
+// How many consecutive polls have seen each key held, up to repeatdelay.
 struct keyrepeatstate {
     std::uint32_t daskeys[2]{};
 };
-extern keyrepeatstate keyrepeat;
+
+// What the console layer keeps for the application: the grid, the region
+// of its transfers, the frame clock and the keys' repeat counters.
+struct consolestate {
+    platform::cell screen[gridrows * screenwidth]{};
+    // The region of every transfer; the console writes back what it wrote,
+    // and the next transfer uses that.
+    platform::rect transferregion{0, 0, screenwidth - 1, screenheight - 1};
+    frameclock pacing;
+    keyrepeatstate keyrepeat;
+};
+
+inline platform::cell &cellat(consolestate &c, int row, int column) {
+    return c.screen[row * screenwidth + column];
+}
+
+// Writes characters into the grid from (row, column); attributes stay.
+void writetext(consolestate &c, int row, int column, const char *text, std::size_t length);
+template <std::size_t n>
+void writetext(consolestate &c, int row, int column, const char (&text)[n]) {
+    writetext(c, row, column, text, n - 1);
+}
+// Blanks the characters of columns 0 to width - 1 of a row.
+void blankcolumns(consolestate &c, int row, int width);
 
 using platform::openstatus;
 // Opens the console before anything is drawn; says what is missing if it cannot.
 openstatus openconsole();
 // Code page, sizes, palette and default attribute; starts the frame clock.
-void initscreen();
+void initscreen(consolestate &c);
 // Hands rows 0 to 29 of the grid to the console in one transfer.
-void flushscreen();
+void flushscreen(consolestate &c);
 // Hides the cursor for the rest of the run.
 void initcursor();
 // Puts the text cursor, where typed answers are echoed, at a cell.
@@ -67,17 +71,26 @@ void pausefor(std::uint32_t milliseconds);
 // Ends line input (the dialogue) and starts reading the keys for pollkey.
 void beginkeypolling();
 // Ends a key-loop frame: waits for its deadline and moves the deadline on.
-void framesleep();
+void framesleep(frameclock &c);
 // Ends a key-loop frame as framesleep does; but with both keys up (so no
 // repeat pending), it first waits for a key with no deadline, where the
 // system can, and then moves the frame clock on by the whole frame periods
 // that passed, as if they had passed with no key.
-void framewait();
+void framewait(consolestate &c);
 // Polls one key; true when its action is due in this frame.
-bool pollkey(int slot, int virtualkey);
+bool pollkey(keyrepeatstate &k, int slot, int virtualkey);
+
+// Standard input as a stream buffer, filled by the platform's read.
+struct answerbuffer : std::streambuf {
+    char bytes[256];
+    int_type underflow() override;
+};
 // Standard input, for the dialogue's answers: read through the console, so
 // that a resize or a signal is served while an answer is awaited.
-std::istream &answerinput();
+class answerinput : private answerbuffer, public std::istream {
+public:
+    answerinput() : std::istream(static_cast<answerbuffer *>(this)) {}
+};
 
 // The standard streams, for the listing that prints the rows instead of
 // drawing the screen.
@@ -97,6 +110,7 @@ bool interruptcame();
 // Ends the listing the way the system ends a program stopped that way, where
 // it has one; otherwise returns the exit status to end with.
 int finishlisting(listingend how, int status);
-// The steady clock the listing's progress line is paced by.
+// The steady clock the listing's writes and progress line are paced by,
+// read once a row: to within a few milliseconds, cheaply.
 std::uint64_t ticksnow();
 std::uint64_t tickspersecond();

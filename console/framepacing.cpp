@@ -1,7 +1,5 @@
 #include "console.h"
 
-frameclock pacing;
-
 namespace {
 
 // Lag beyond this many frame periods is dropped rather than made up.
@@ -9,8 +7,7 @@ constexpr std::uint64_t catchupframes = 8;
 
 }  // namespace
 
-void framesleep() {
-    frameclock &c = pacing;
+void framesleep(frameclock &c) {
     c.tempcounter = platform::counternow();
     std::uint64_t elapsed = c.tempcounter - c.timecounter;
     if (elapsed > catchupframes * c.frameint) {
@@ -27,14 +24,15 @@ void framesleep() {
     c.timecounter += c.frameint;
 }
 
-void framewait() {
-    const bool idle = keyrepeat.daskeys[upslot] == 0 && keyrepeat.daskeys[downslot] == 0;
+void framewait(consolestate &console) {
+    const keyrepeatstate &k = console.keyrepeat;
+    const bool idle = k.daskeys[upslot] == 0 && k.daskeys[downslot] == 0;
     if (idle && platform::waitforkeys()) {
         // The frame clock never runs ahead of the counter, so the difference
         // is the time since the current period began.
-        frameclock &c = pacing;
+        frameclock &c = console.pacing;
         c.tempcounter = platform::counternow();
         c.timecounter += (c.tempcounter - c.timecounter) / c.frameint * c.frameint;
     }
-    framesleep();
+    framesleep(console.pacing);
 }

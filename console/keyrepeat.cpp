@@ -1,9 +1,7 @@
 #include "console.h"
 
-keyrepeatstate keyrepeat;
-
-bool pollkey(int slot, int virtualkey) {
-    std::uint32_t &count = keyrepeat.daskeys[slot];
+bool pollkey(keyrepeatstate &k, int slot, int virtualkey) {
+    std::uint32_t &count = k.daskeys[slot];
     if (!platform::keyheld(virtualkey)) {
         count = 0;
         return false;

@@ -52,6 +52,9 @@ openstatus openconsole();
 void setoutputcodepage437();
 std::uint64_t counterfrequency();
 std::uint64_t counternow();
+// The same counter to within a few milliseconds, where the system reads it
+// faster that way: for pacing that needs no more.
+std::uint64_t coarsecounternow();
 
 coord buffersize();
 void setbuffersize(coord size);
@@ -105,9 +108,9 @@ enum class writestatus { written, readergone, interrupted, failed };
 writestatus writestandard(standardstream stream, const char *bytes, std::size_t length,
                           std::string &reason);
 
-// From here on the search runs for the listing: the floating-point mode the
-// digits depend on, UTF-8 where the output is a console, and an interrupt
-// or a reader gone away reported to the listing instead of ending it at once.
+// From here on the search runs for the listing: UTF-8 where the output is a
+// console, and an interrupt or a reader gone away reported to the listing
+// instead of ending it at once.
 void beginlisting();
 
 // Whether Ctrl+C (or a request to end) has come since beginlisting.

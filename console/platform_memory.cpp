@@ -38,6 +38,8 @@ std::uint64_t counterfrequency() { return memory.frequency; }
 
 std::uint64_t counternow() { return memory.now; }
 
+std::uint64_t coarsecounternow() { return memory.now; }
+
 coord buffersize() { return memory.buffer; }
 
 void setbuffersize(coord size) { memory.buffer = size; }

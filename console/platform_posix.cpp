@@ -469,12 +469,28 @@ void setoutputcodepage437() {}  // every byte is mapped to its glyph on output
 
 std::uint64_t counterfrequency() { return nanopersecond; }
 
-std::uint64_t counternow() {
+namespace {
+
+std::uint64_t nanosecondsof(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * nanopersecond +
            static_cast<std::uint64_t>(now.tv_nsec);
 }
+
+// Linux keeps a coarse monotonic clock that is read without asking the
+// hardware; elsewhere the exact one serves.
+#ifdef CLOCK_MONOTONIC_COARSE
+constexpr clockid_t coarseclock = CLOCK_MONOTONIC_COARSE;
+#else
+constexpr clockid_t coarseclock = CLOCK_MONOTONIC;
+#endif
+
+}  // namespace
+
+std::uint64_t counternow() { return nanosecondsof(CLOCK_MONOTONIC); }
+
+std::uint64_t coarsecounternow() { return nanosecondsof(coarseclock); }
 
 coord buffersize() {
     return {static_cast<std::int16_t>(std::min(term.columns, 0x7FFF)),

@@ -17,12 +17,6 @@ namespace platform {
 namespace {
 
 
-// 64-bit significand, round to nearest, all exceptions masked: the digits of
-// the table are computed in this mode, so it is set here rather than trusted
-// to the runtime's start-up code. The SSE unit gets its default state too.
-constexpr std::uint16_t x87controlword = 0x037F;
-constexpr unsigned ssecontrolword = 0x1F80;
-
 constexpr DWORD recordsize = 96;
 static_assert(sizeof(CONSOLE_SCREEN_BUFFER_INFOEX) == recordsize,
               "the extended buffer record is 96 bytes");
@@ -43,13 +37,6 @@ struct windowsconsole {
 };
 
 windowsconsole backend;
-
-void setfloatingpointmode() {
-    std::uint16_t word = x87controlword;
-    __asm__ volatile("fldcw %0" : : "m"(word));
-    unsigned sse = ssecontrolword;
-    __asm__ volatile("ldmxcsr %0" : : "m"(sse));
-}
 
 // Runs on its own thread when Ctrl+C, Ctrl+Break or closing ends the
 // process: the cursor the program hid comes back; FALSE lets the default
@@ -100,7 +87,6 @@ struct waitcalls {
 }  // namespace
 
 openstatus openconsole() {
-    setfloatingpointmode();
     backend.output = GetStdHandle(STD_OUTPUT_HANDLE);
     GetConsoleCursorInfo(backend.output, &backend.startcursor);
     SetConsoleCtrlHandler(restorecursor, TRUE);
@@ -125,6 +111,9 @@ std::uint64_t counternow() {
     QueryPerformanceCounter(&now);
     return static_cast<std::uint64_t>(now.QuadPart);
 }
+
+// The performance counter is read in user mode already.
+std::uint64_t coarsecounternow() { return counternow(); }
 
 coord buffersize() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -287,7 +276,6 @@ writestatus writestandard(standardstream stream, const char *bytes, std::size_t 
 }
 
 void beginlisting() {
-    setfloatingpointmode();
     // The rows are UTF-8; a console shows them as such only in its code page.
     if (isterminal(standardstream::output)) {
         listingside.outputcodepage = GetConsoleOutputCP();

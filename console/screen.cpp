@@ -1,7 +1,5 @@
 #include "console.h"
 
-consolestate console;
-
 namespace {
 
 // Every transfer hands over the whole visible grid as one block.
@@ -18,7 +16,8 @@ constexpr std::uint32_t palette[platform::palettesize] = {
 
 }  // namespace
 
-void initscreen() {
+void initscreen(consolestate &c) {
+    frameclock &pacing = c.pacing;
     platform::setoutputcodepage437();
     pacing.cputimersecond = platform::counterfrequency();
     pacing.frameint = (pacing.cputimersecond + framespersecond / 2) / framespersecond;
@@ -28,7 +27,7 @@ void initscreen() {
     platform::setbuffersize({screenwidth, current.y});
     platform::setbuffersize({current.x, screenheight});
     platform::setbuffersize(gridblock);
-    platform::setwindow(console.transferregion);
+    platform::setwindow(c.transferregion);
     platform::setbuffersize(gridblock);
     const platform::rect window{0, 0, screenwidth, screenheight};
     platform::setbufferrecord(gridblock, textattribute, window, palette);
@@ -36,8 +35,8 @@ void initscreen() {
     pacing.timecounter = pacing.tempcounter;
 }
 
-void flushscreen() {
-    platform::writeblock(console.screen, gridblock, blockorigin, &console.transferregion);
+void flushscreen(consolestate &c) {
+    platform::writeblock(c.screen, gridblock, blockorigin, &c.transferregion);
 }
 
 void initcursor() { platform::setcursorinfo(cursorsize, false); }
@@ -52,10 +51,10 @@ void pausefor(std::uint32_t milliseconds) { platform::sleepmilliseconds(millisec
 
 void beginkeypolling() { platform::beginkeypolling(); }
 
-void writetext(int row, int column, const char *text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) cellat(row, column + static_cast<int>(i)).character = text[i];
+void writetext(consolestate &c, int row, int column, const char *text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) cellat(c, row, column + static_cast<int>(i)).character = text[i];
 }
 
-void blankcolumns(int row, int width) {
-    for (int column = 0; column < width; ++column) cellat(row, column).character = ' ';
+void blankcolumns(consolestate &c, int row, int width) {
+    for (int column = 0; column < width; ++column) cellat(c, row, column).character = ' ';
 }

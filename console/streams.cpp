@@ -13,6 +13,6 @@ bool interruptcame() { return platform::interruptrequested(); }
 
 int finishlisting(listingend how, int status) { return platform::endlisting(how, status); }
 
-std::uint64_t ticksnow() { return platform::counternow(); }
+std::uint64_t ticksnow() { return platform::coarsecounternow(); }
 
 std::uint64_t tickspersecond() { return platform::counterfrequency(); }

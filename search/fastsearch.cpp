@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "log2.h"
@@ -40,17 +41,28 @@ double signedpart(const searchstate &s, double magnitude) {
     return s.target < 0 ? -magnitude : magnitude;
 }
 
-// Whether the step would record n/d now (the memo's measure is the state's:
-// the search refreshes it on entry).
-bool isinside(const searchstate &s, double n, double d) {
-    return s.lasterror > fractionerror(s.memo.measure, signedpart(s, n), d);
+// What the step would do with a fraction now: the measure its errors are
+// taken in, the error a fraction must beat, and whether numerators carry a
+// minus sign. Taken from the state at each call of the fast search and
+// handed to every test it makes.
+struct recordbar {
+    const errormeasure &measure;
+    double lasterror;
+    bool negative;
+};
+
+recordbar barof(const searchstate &s) { return {s.measure, s.lasterror, s.target < 0}; }
+
+// Whether the step would record n/d now.
+bool isinside(const recordbar &b, double n, double d) {
+    return b.lasterror > fractionerror(b.measure, b.negative ? -n : n, d);
 }
 
-bool isinside(const searchstate &s, std::uint64_t p, std::uint64_t q) {
-    return isinside(s, static_cast<double>(p), static_cast<double>(q));
+bool isinside(const recordbar &b, std::uint64_t p, std::uint64_t q) {
+    return isinside(b, static_cast<double>(p), static_cast<double>(q));
 }
 
-searchkey keyof(const searchstate &s) { return {s.target, s.numtype, islogarithmic(s.errortype)}; }
+searchkey keyof(const searchstate &s) { return {s.target, s.numtype, s.measure.logarithmic}; }
 
 // |target| = mantissa * 2^exponent exactly, as every finite double is.
 struct dyadic {
@@ -58,10 +70,17 @@ struct dyadic {
     int exponent;
 };
 
+// From the fields of the double, taken by value: the significand with its
+// leading bit where the exponent field is not 0, without it (a subnormal,
+// or 0) where it is.
 dyadic todyadic(double x) {
-    int exponent = 0;
-    const double f = std::frexp(std::fabs(x), &exponent);
-    return {static_cast<std::uint64_t>(std::ldexp(f, 53)), exponent - 53};
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    constexpr std::uint64_t fractionbits = (std::uint64_t{1} << 52) - 1;
+    const auto field = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & fractionbits;
+    if (field == 0) return {fraction, -1074};
+    return {fraction | (std::uint64_t{1} << 52), field - 1075};
 }
 
 // Sign of p/q - |target|, exactly: p and q are at most 2^53 and the
@@ -89,12 +108,12 @@ int comparetarget(const dyadic &t, fraction f) {
 enum class place { inside, below, above, none };
 
 struct recordtest {
-    const searchstate &s;
+    recordbar bar;
     dyadic magnitude;
 };
 
 place classify(const recordtest &r, fraction f) {
-    if (isinside(r.s, f.p, f.q)) return place::inside;
+    if (isinside(r.bar, f.p, f.q)) return place::inside;
     const int side = comparetarget(r.magnitude, f);
     return side < 0 ? place::below : side > 0 ? place::above : place::none;
 }
@@ -151,7 +170,7 @@ bool simplestinside(const recordtest &r, fraction &low, fraction &high, fraction
 // inside fraction for any lasterror as small, so the next descent resumes
 // from it.
 bool jumptorecord(searchstate &s, std::uint64_t n, std::uint64_t d) {
-    const recordtest r{s, todyadic(s.target)};
+    const recordtest r{barof(s), todyadic(s.target)};
     const searchkey key = keyof(s);
     searchmemo::descentpair &descent = s.memo.descent;
     fraction low{0, 1}, high{1, 0};
@@ -183,7 +202,7 @@ void jumptoend(searchstate &s) {
     const double n = std::fabs(s.number1), d = s.number2;
     if (std::isinf(n) && std::isinf(d)) return;
     const bool numeratorfirst = std::isinf(n) || (!std::isinf(d) && std::fabs(s.target) > 1.0);
-    const errormeasure &m = s.memo.measure;
+    const errormeasure &m = s.measure;
     const double e = numeratorfirst ? fractionerror(m, sign * INFINITY, 1.0)
                                     : fractionerror(m, sign, INFINITY);
     if (s.lasterror > e) return;
@@ -267,7 +286,7 @@ void setband(band &b, const searchstate &s) {
     const extended magnitude = absolute(static_cast<extended>(s.target));
     const extended e = extended(s.lasterror) * factor;
     extended low = magnitude - e, high = magnitude + e;
-    if (islogarithmic(s.errortype)) {
+    if (s.measure.logarithmic) {
         const extended power = exp2near((e + extended(2)) / logunitsperoctave);
         low = magnitude / power;
         high = magnitude * power;
@@ -331,7 +350,7 @@ void takesmoothsteps(searchstate &s, const std::vector<double> &table, const ban
         } else {
             // One division both measures the fraction and chooses the advance.
             const extended q = extendedquotient(signedpart(s, n), d);
-            if (s.lasterror > quotienterror(s.memo.measure, q)) return;
+            if (s.lasterror > quotienterror(s.measure, q)) return;
             ++s.steps;
             if (quotientbelow(q, s.target)) advancenumerator(s);
             else advancedenominator(s);
@@ -370,17 +389,17 @@ constexpr double doubtscale = 0x1p-40;
 // Whether the step would record f now: decided from its summed log2 where
 // that lies clearly on one side of lasterror, measured as the step measures
 // it otherwise. l2 is log2 |target| as a double.
-bool isinside(const searchstate &s, const loggedfraction &f, double l2) {
-    if (s.memo.measure.logarithmic) {
+bool isinside(const recordbar &b, const loggedfraction &f, double l2) {
+    if (b.measure.logarithmic) {
         const double units = std::fabs(f.log2value - l2) * logunitsperoctave;
         const double doubt = doubtunits + units * doubtscale;
-        if (units + doubt < s.lasterror) return true;
-        if (units - doubt >= s.lasterror) return false;
+        if (units + doubt < b.lasterror) return true;
+        if (units - doubt >= b.lasterror) return false;
     }
-    return isinside(s, f.p, f.q);
+    return isinside(b, f.p, f.q);
 }
 
-double log2target(const searchstate &s) { return static_cast<double>(s.memo.measure.log2target); }
+double log2target(const errormeasure &m) { return static_cast<double>(m.log2target); }
 
 void collectinside(searchstate &s, const band &b) {
     insidefractions &f = s.memo.inside;
@@ -392,11 +411,12 @@ void collectinside(searchstate &s, const band &b) {
     const double high = log2double(b.high) + log2margin;
     const double widest = widestwindows[smoothindex(s.numtype)];
     if (std::fmin(high, 53) - std::fmax(low, -53) > widest) return;
-    const double l2 = log2target(s);
+    const recordbar bar = barof(s);
+    const double l2 = log2target(s.measure);
     f.complete = forsmoothfractions(*smoothratiosof(s.numtype), low, high,
                                     [&](std::uint64_t p, std::uint64_t q, double log2value) {
                                         const loggedfraction candidate{p, q, log2value};
-                                        if (!isinside(s, candidate, l2)) return true;
+                                        if (!isinside(bar, candidate, l2)) return true;
                                         if (f.count == searchmemo::mostinside) return false;
                                         f.entries[f.count++] = candidate;
                                         return true;
@@ -406,9 +426,10 @@ void collectinside(searchstate &s, const band &b) {
 void narrowinside(searchstate &s) {
     insidefractions &f = s.memo.inside;
     std::size_t kept = 0;
-    const double l2 = log2target(s);
+    const recordbar bar = barof(s);
+    const double l2 = log2target(s.measure);
     for (std::size_t k = 0; k < f.count; ++k)
-        if (isinside(s, f.entries[k], l2)) f.entries[kept++] = f.entries[k];
+        if (isinside(bar, f.entries[k], l2)) f.entries[kept++] = f.entries[k];
     f.count = kept;
     f.lasterror = s.lasterror;
 }
@@ -481,8 +502,7 @@ void skipsmoothsteps(searchstate &s, const std::vector<double> &table) {
 
 void skipsilentsteps(searchstate &s) {
     if (s.flag || !std::isfinite(s.target) || s.target == 0.0) return;
-    currentmeasure(s);
-    if (const std::vector<double> *table = smoothtable(s.numtype)) {
+    if (const std::vector<double> *table = s.table) {
         // Past the start (both parts 0) and before any record every step may record.
         if (std::isfinite(s.lasterror)) skipsmoothsteps(s, *table);
         return;

@@ -5,8 +5,6 @@
 #include "numbersets.h"
 #include "resultrows.h"
 
-searchstate search;
-
 namespace {
 
 // Zero over zero starts the walk: from 1/0 above one, from 0/1 otherwise.
@@ -23,14 +21,23 @@ void startwalk(searchstate &s) {
 
 }  // namespace
 
+searchstate opensearch(double target, numberset numtype, measurekind errortype) {
+    searchstate s;
+    s.target = target;
+    s.numtype = numtype;
+    s.errortype = errortype;
+    s.measure = measureof(target, errortype);
+    s.table = smoothtable(numtype);
+    return s;
+}
+
 void walkstep(searchstate &s) {
     ++s.steps;
     // One division both measures the fraction and chooses the advance.
     const extended q = extendedquotient(s.number1, s.number2);
-    const double e = quotienterror(currentmeasure(s), q);
+    const double e = quotienterror(s.measure, q);
     if (s.lasterror > e) {
         s.lasterror = e;
-        s.recordsteps.push_back(s.steps);
         appendrow(s);
     }
     if (s.number1 == 0.0 && s.number2 == 0.0) {
@@ -43,7 +50,7 @@ void walkstep(searchstate &s) {
     if (s.lasterror == 0.0) s.flag = true;
     // No fraction has a finite logarithmic distance from zero, so nothing can
     // ever be recorded: end here instead of walking (or restarting) forever.
-    if (islogarithmic(s.errortype) && s.target == 0.0) s.flag = true;
+    if (s.measure.logarithmic && s.target == 0.0) s.flag = true;
 }
 
 void getfraction(searchstate &s) {
@@ -51,5 +58,3 @@ void getfraction(searchstate &s) {
     skipsilentsteps(s);
     walkstep(s);
 }
-
-void getfraction() { getfraction(search); }

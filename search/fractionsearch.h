@@ -1,6 +1,10 @@
 #pragma once
 #include "searchstate.h"
 
+// A fresh search for the answers: the set's table and the measure made (or
+// found made) once, here; nothing walked yet.
+searchstate opensearch(double target, numberset numtype, measurekind errortype);
+
 // One step of the walk: measure the current fraction, record it if it beats
 // every earlier one, then advance (or end the search).
 void walkstep(searchstate &s);
@@ -9,8 +13,3 @@ void walkstep(searchstate &s);
 // row; does nothing once flag is set. The steps that cannot record are
 // jumped over, so the state afterwards is the walk's after as many steps.
 void getfraction(searchstate &s);
-
-// The one search of a run, the application's entry to the search, and the
-// call the application makes on it.
-extern searchstate search;
-void getfraction();

@@ -1,20 +1,9 @@
 #include "measure.h"
 
-#include <cstring>
-
 #include "log2.h"
 
-errormeasure measureof(double target, double errortype) {
-    return {target, islogarithmic(errortype), log2extended(std::fabs(target))};
-}
-
-const errormeasure &currentmeasure(searchstate &s) {
-    errormeasure &m = s.memo.measure;
-    // Compared by bits: a NaN target is as much the same target as any.
-    if (std::memcmp(&m.target, &s.target, sizeof m.target) != 0 ||
-        m.logarithmic != islogarithmic(s.errortype))
-        m = measureof(s.target, s.errortype);
-    return m;
+errormeasure measureof(double target, measurekind kind) {
+    return {target, kind == measurekind::logarithmic, log2extended(std::fabs(target))};
 }
 
 extended logdifference(const errormeasure &m, extended q) {

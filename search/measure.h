@@ -9,8 +9,6 @@
 constexpr double logunitsperoctave = 120000000000000.0;
 constexpr double logunitspercent = 100000000000.0;
 
-inline bool islogarithmic(double errortype) { return errortype == 1.0; }
-
 inline extended extendedquotient(double number1, double number2) {
     return static_cast<extended>(number1) / static_cast<extended>(number2);
 }
@@ -25,10 +23,7 @@ inline bool quotientbelow(double number1, double number2, double target) {
 }
 
 // The measure of an error against target, log2 |target| made once.
-errormeasure measureof(double target, double errortype);
-
-// The measure the state's answers ask for, made anew only when they change.
-const errormeasure &currentmeasure(searchstate &s);
+errormeasure measureof(double target, measurekind kind);
 
 // (log2 |q| - log2 |target|) in log units, before rounding: |q| and its log2
 // are rounded to doubles, log2 |target| to a 64-bit significand; both logs

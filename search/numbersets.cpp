@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <iterator>
 
-
 namespace {
 
 constexpr std::uint64_t primes[] = {2, 3, 5, 7, 11, 13};
@@ -92,21 +91,42 @@ const std::vector<double> &_7smooth() { return madetable<7>(); }
 const std::vector<double> &_11smooth() { return madetable<11>(); }
 const std::vector<double> &_13smooth() { return madetable<13>(); }
 
-int smoothindex(double numtype) {
-    for (int k = 0; k < smoothsets; ++k)
-        if (numtype == k + 2.0) return k;
-    return -1;
-}
+int smoothindex(numberset set) { return static_cast<int>(set) - 1; }
 
-const std::vector<double> *smoothtable(double numtype) {
+const std::vector<double> *smoothtable(numberset set) {
     using tablecall = const std::vector<double> &(*)();
     constexpr tablecall tables[] = {_3smooth, _5smooth, _7smooth, _11smooth, _13smooth};
-    const int k = smoothindex(numtype);
+    const int k = smoothindex(set);
     return k < 0 ? nullptr : &tables[k]();
 }
 
+namespace {
+
+constexpr numberset sets[] = {numberset::allintegers, numberset::smooth3, numberset::smooth5,
+                              numberset::smooth7,     numberset::smooth11, numberset::smooth13};
+const char *const setlabels[] = {"all integers", "3-smooth", "5-smooth", "7-smooth", "11-smooth", "13-smooth"};
+const char *const measurelabels[] = {"linear", "logarithmic"};
+
+}  // namespace
+
+std::optional<numberset> setofcode(double code) {
+    for (std::size_t k = 0; k < std::size(sets); ++k)
+        if (code == static_cast<double>(k + 1)) return sets[k];
+    return std::nullopt;
+}
+
+std::optional<measurekind> measureofcode(double code) {
+    if (code == 0) return measurekind::linear;
+    if (code == 1) return measurekind::logarithmic;
+    return std::nullopt;
+}
+
+const char *setlabel(numberset set) { return setlabels[static_cast<int>(set)]; }
+
+const char *measurelabel(measurekind kind) { return measurelabels[static_cast<int>(kind)]; }
+
 void advancenumerator(searchstate &s) {
-    if (const std::vector<double> *table = smoothtable(s.numtype)) {
+    if (const std::vector<double> *table = s.table) {
         double v = 0.0;
         if (!takeslot(*table, s.counter2, v)) {
             s.flag = true;
@@ -128,7 +148,7 @@ void advancenumerator(searchstate &s) {
 }
 
 void advancedenominator(searchstate &s) {
-    if (const std::vector<double> *table = smoothtable(s.numtype)) {
+    if (const std::vector<double> *table = s.table) {
         if (!takeslot(*table, s.counter3, s.number2)) s.flag = true;
         return;
     }

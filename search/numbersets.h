@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "searchstate.h"
@@ -20,13 +21,22 @@ const std::vector<double> &_13smooth();
 // The table layout above for the p-smooth numbers, p one of 3, 5, 7, 11, 13.
 std::vector<double> generatesmooth(std::uint64_t largestprime);
 
-// The smooth sets' codes 2 to 6 as 0 to 4; -1 for set 1 (all integers) and
-// any other code.
+// The smooth sets as 0 to 4; -1 for the set of all integers.
 constexpr int smoothsets = 5;
-int smoothindex(double numtype);
+int smoothindex(numberset set);
 
-// The table of set codes 2 to 6; nullptr for set 1 (all integers) and any other code.
-const std::vector<double> *smoothtable(double numtype);
+// The table of a smooth set; nullptr for the set of all integers.
+const std::vector<double> *smoothtable(numberset set);
+
+// The dialogue's codes, read once where an answer comes in: sets 1 to 6 and
+// measures 0 (linear) and 1 (logarithmic), by exact equality (2.0 is set 2,
+// 2.5 none); nothing for any other code.
+std::optional<numberset> setofcode(double code);
+std::optional<measurekind> measureofcode(double code);
+
+// The names the status line gives them.
+const char *setlabel(numberset set);
+const char *measurelabel(measurekind kind);
 
 // Move number1 (numerator) or number2 (denominator) to the next member of the
 // chosen set, or set flag when the set is exhausted.

@@ -1,9 +1,7 @@
 #include "resultrows.h"
 
-#include <cstdint>
 #include <cstring>
 
-#include "text/decimalfield.h"
 #include "measure.h"
 #include "numbersets.h"
 
@@ -21,58 +19,45 @@ char *putmagnitude(char *at, double value) {
         *at = infinitysign;
         return at + 1;
     }
-    char digits[20];
-    int count = 0;
-    auto v = static_cast<std::uint64_t>(magnitude);
-    do {
-        digits[count++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    while (count > 0) *at++ = digits[--count];
-    return at;
+    return at + writeinteger(static_cast<std::uint64_t>(magnitude), at);
 }
 
-fieldtext field(double x) {
-    doubletodecimal(x, false);
-    fieldtext text;
-    std::memcpy(text.data(), output, text.size());
-    return text;
+// The signed error the table shows: the extended difference from the target,
+// or the whole log units of the walk's measure expressed in cents.
+double rowerror(const errormeasure &m, extended q) {
+    if (isnotanumber(q)) return NAN;
+    if (!m.logarithmic) return static_cast<double>(q - static_cast<extended>(m.target));
+    const double units = std::round(static_cast<double>(logdifference(m, q)));
+    return static_cast<double>(static_cast<extended>(units) / logunitspercent);
 }
 
 }  // namespace
 
-fractiontext makefractiontext(double number1, double number2) {
-    char buffer[40];
-    char *at = buffer;
+resultrow makerow(const errormeasure &m, double number1, double number2, std::uint64_t step) {
+    const extended q = extendedquotient(number1, number2);
+    return {number1, number2, static_cast<double>(q), rowerror(m, q), step};
+}
+
+void appendrow(searchstate &s) { s.rows.push_back(makerow(s.measure, s.number1, s.number2, s.steps)); }
+
+std::size_t writefraction(double number1, double number2, char *out) {
+    char *at = out;
     if (number1 < 0) *at++ = '-';
     at = putmagnitude(at, number1);
     *at++ = divisionsign;
     at = putmagnitude(at, number2);
+    return static_cast<std::size_t>(at - out);
+}
+
+fractiontext makefractiontext(double number1, double number2) {
     fractiontext text;
-    text.fill(' ');
-    std::memcpy(text.data(), buffer, static_cast<std::size_t>(at - buffer));
+    const std::size_t length = writefraction(number1, number2, text.data());
+    std::memset(text.data() + length, ' ', text.size() - length);
     return text;
 }
 
-fieldtext makevaluetext(double number1, double number2) {
-    return field(static_cast<double>(extendedquotient(number1, number2)));
-}
-
-fieldtext makeerrortext(double number1, double number2, const errormeasure &m) {
-    const extended q = extendedquotient(number1, number2);
-    if (isnotanumber(q)) return field(NAN);
-    extended e;
-    if (m.logarithmic) {
-        const double units = std::round(static_cast<double>(logdifference(m, q)));
-        e = static_cast<extended>(units) / logunitspercent;
-    } else {
-        e = q - static_cast<extended>(m.target);
-    }
-    return field(static_cast<double>(e));
-}
-
-void appendrow(searchstate &s) {
-    s.fractionlist.push_back(makefractiontext(s.number1, s.number2));
-    s.numberlist.push_back(makevaluetext(s.number1, s.number2));
-    s.errorlist.push_back(makeerrortext(s.number1, s.number2, currentmeasure(s)));
+fieldtext makefieldtext(double x) {
+    fieldtext text;
+    writedecimal(x, text.data());
+    return text;
 }

@@ -1,10 +1,28 @@
 #pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include "searchstate.h"
+#include "text/decimalfield.h"
 
-// The three texts of the row for number1/number2 against the measure's target.
-fractiontext makefractiontext(double number1, double number2);
-fieldtext makevaluetext(double number1, double number2);
-fieldtext makeerrortext(double number1, double number2, const errormeasure &m);
+// The row of number1/number2, recorded at `step`, against the measure's
+// target: its value and signed error computed as the table shows them.
+resultrow makerow(const errormeasure &m, double number1, double number2, std::uint64_t step);
 
-// Appends the row of the current fraction to the three result lists.
+// Appends the row of the current fraction.
 void appendrow(searchstate &s);
+
+// The texts of a row, made from its numbers alone, in code page 437: the
+// fraction (numerator, the division sign, denominator; the infinity sign for
+// a part beyond 2^53) and the 19-character fields of its value and error.
+constexpr std::size_t fractionwidth = 34;
+using fractiontext = std::array<char, fractionwidth>;
+using fieldtext = std::array<char, fieldwidth>;
+
+// Writes the fraction's text into out without padding; returns its length,
+// at most 34.
+std::size_t writefraction(double number1, double number2, char *out);
+// The same texts filled up with blanks to their widths.
+fractiontext makefractiontext(double number1, double number2);
+fieldtext makefieldtext(double x);

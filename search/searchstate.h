@@ -5,12 +5,25 @@
 #include <cstdint>
 #include <vector>
 
-#include "text/decimalfield.h"
 #include "text/extended.h"
 
-// Fixed-width code-page-437 texts of one result row, without terminators.
-using fractiontext = std::array<char, 34>;
-using fieldtext = std::array<char, fieldwidth>;
+// The sets the parts of a fraction are taken from: all integers, or the
+// p-smooth numbers up to 2^53 (those with no prime factor above p).
+enum class numberset { allintegers, smooth3, smooth5, smooth7, smooth11, smooth13 };
+// How the error of a fraction is measured: the difference from the target,
+// or the distance in cents.
+enum class measurekind { linear, logarithmic };
+
+// One row of the table: the fraction as the walk held it (whole numbers up
+// to 2^53, or infinite at the very end of the set of all integers; number1
+// carries the target's sign), its value and its signed error as doubles
+// (both as the table shows them, NaN where there is none), and the walk
+// step that recorded it.
+struct resultrow {
+    double number1, number2;
+    double value, error;
+    std::uint64_t step;
+};
 
 // Magnitudes of a numerator and a denominator.
 struct fraction {
@@ -26,7 +39,8 @@ struct loggedfraction {
 
 // What a kept result was made for: a target, a set and a measure.
 struct searchkey {
-    double target = NAN, numtype = 0;
+    double target = NAN;
+    numberset numtype = numberset::allintegers;
     bool logarithmic = false;
 
     bool operator==(const searchkey &k) const {
@@ -47,8 +61,6 @@ struct errormeasure {
 // measure) whose lasterror is no larger than the one it was made for: the
 // fractions that may still record only grow fewer as lasterror falls.
 struct searchmemo {
-    errormeasure measure;
-
     // Set of all integers: the adjacent pair low < high that enclosed the
     // last descent's result; it encloses every fraction that may record.
     struct descentpair {
@@ -77,13 +89,19 @@ struct searchmemo {
     } inside;
 };
 
-// The whole state of one search, with its result lists.
+// The whole state of one search, with its result rows. Made by opensearch
+// (search/fractionsearch.h), which reads the set's table and the measure
+// once; the answers never change after that.
 struct searchstate {
-    // The answers: the number, the set code (1 to 6) and the measure code
-    // (1.0 logarithmic, anything else linear).
+    // The answers: the number, the set and the measure.
     double target = 0.0;
-    double numtype = 0.0;
-    double errortype = 0.0;
+    numberset numtype = numberset::allintegers;
+    measurekind errortype = measurekind::linear;
+    // What every error is measured against, made from the answers.
+    errormeasure measure;
+    // The smooth set's table (slot 0 and the last slot 0.0, the members in
+    // ascending order between them); nullptr for the set of all integers.
+    const std::vector<double> *table = nullptr;
 
     // The current fraction. number1 is negative (or -0.0) exactly when
     // target < 0, so that the walk along |target| shows the target's sign;
@@ -103,16 +121,13 @@ struct searchstate {
     // The search has ended (an exact hit or an exhausted set); stays set.
     bool flag = false;
 
-    std::vector<fractiontext> fractionlist;
-    std::vector<fieldtext> numberlist;
-    std::vector<fieldtext> errorlist;
+    // The rows recorded, in the order found; a caller may take them out.
+    std::vector<resultrow> rows;
 
-    // Walk steps taken so far, and the step that recorded each row. Past
-    // the start, steps is |number1| + number2 in the set of all integers
-    // and the sum of the current slots in a smooth set: each step moves one
-    // part on by one.
+    // Walk steps taken so far. Past the start, steps is |number1| + number2
+    // in the set of all integers and the sum of the current slots in a
+    // smooth set: each step moves one part on by one.
     std::uint64_t steps = 0;
-    std::vector<std::uint64_t> recordsteps;
 
     searchmemo memo;
 };

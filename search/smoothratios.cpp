@@ -170,11 +170,11 @@ const smoothratios &madesmoothratios() {
 
 }  // namespace
 
-const smoothratios *smoothratiosof(double numtype) {
+const smoothratios *smoothratiosof(numberset set) {
     using ratioscall = const smoothratios &(*)();
     constexpr ratioscall made[smoothsets] = {madesmoothratios<0>, madesmoothratios<1>,
                                              madesmoothratios<2>, madesmoothratios<3>,
                                              madesmoothratios<4>};
-    const int k = smoothindex(numtype);
+    const int k = smoothindex(set);
     return k < 0 ? nullptr : &made[k]();
 }

@@ -81,8 +81,8 @@ struct smoothratios {
     std::vector<smoothratio> large;  // just 1/1 when the set has no larger prime
 };
 
-// The ratios of the smooth set with this code (2 to 6); nullptr for any other.
-const smoothratios *smoothratiosof(double numtype);
+// The ratios of a smooth set; nullptr for the set of all integers.
+const smoothratios *smoothratiosof(numberset set);
 
 // A ratio of the second kind, the window its partners' log2 must lie in,
 // and the slots that window touches.

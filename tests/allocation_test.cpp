@@ -32,8 +32,7 @@ TEST(Allocation, JumpsAndStepsThatRecordNothingAllocateNothing) {
     const allocationcase cases[] = {{3.14159, 1, 0}, {3.14159, 1, 1}, {0.3, 6, 0},
                                     {-2.5e7, 3, 1}, {1.4983070768766815, 6, 1}};
     for (const allocationcase &c : cases) {
-        smoothtable(c.numtype);
-        smoothratiosof(c.numtype);
+        smoothratiosof(*setofcode(c.numtype));
         // The fast search: its jumps, then the step that records.
         searchstate s = freshsearch(c.target, c.numtype, c.errortype);
         for (int i = 0; i < 2000 && !s.flag; ++i) {
@@ -46,10 +45,10 @@ TEST(Allocation, JumpsAndStepsThatRecordNothingAllocateNothing) {
         s = freshsearch(c.target, c.numtype, c.errortype);
         std::size_t silentsteps = 0;
         for (int i = 0; i < 20000 && !s.flag; ++i) {
-            const std::size_t rows = s.fractionlist.size();
+            const std::size_t rows = s.rows.size();
             const std::size_t before = allocations;
             walkstep(s);
-            if (s.fractionlist.size() == rows) {
+            if (s.rows.size() == rows) {
                 ASSERT_EQ(allocations, before) << c.target << " step " << s.steps;
                 ++silentsteps;
             }

@@ -5,13 +5,17 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+
+#include "decimalreference.h"
+#include "searchfixture.h"
 
 namespace {
 
 std::string field(double x, bool nospaces) {
-    doubletodecimal(x, nospaces);
-    return std::string(output, nospaces ? std::strlen(output) : 19);
+    const decimalfield f = doubletodecimal(x, nospaces);
+    return std::string(f.data(), nospaces ? std::strlen(f.data()) : 19);
 }
 
 struct decimalcase {
@@ -57,7 +61,7 @@ const decimalcase workedexamples[] = {
 TEST(DecimalField, WorkedExamplesWithoutSpaces) {
     for (const decimalcase &c : workedexamples) {
         EXPECT_EQ(field(c.input, true), c.text) << c.input;
-        EXPECT_EQ(output[19], 0);
+        EXPECT_EQ(doubletodecimal(c.input, true)[19], 0);
     }
 }
 
@@ -66,7 +70,7 @@ TEST(DecimalField, WorkedExamplesPaddedToNineteen) {
         std::string padded = c.text;
         padded.resize(19, ' ');
         EXPECT_EQ(field(c.input, false), padded) << c.input;
-        EXPECT_EQ(output[19], 0);
+        EXPECT_EQ(doubletodecimal(c.input, false)[19], 0);
     }
 }
 
@@ -84,31 +88,44 @@ TEST(DecimalField, FixedWordsFillTheFieldEitherWay) {
     };
     for (const decimalcase &c : words) {
         for (bool nospaces : {false, true}) {
-            doubletodecimal(c.input, nospaces);
-            EXPECT_EQ(std::string(output, 19), c.text) << c.input;
-            EXPECT_EQ(output[19], 0);
+            const decimalfield f = doubletodecimal(c.input, nospaces);
+            EXPECT_EQ(std::string(f.data(), 19), c.text) << c.input;
+            EXPECT_EQ(f[19], 0);
         }
     }
 }
 
 TEST(DecimalField, ShortTextEndsWithZeroOrSpaces) {
-    doubletodecimal(1.0, true);
-    EXPECT_EQ(output[0], '1');
-    EXPECT_EQ(output[1], 0);
-    doubletodecimal(1.0, false);
-    EXPECT_EQ(std::string(output, 20), std::string("1") + std::string(18, ' ') + '\0');
+    const decimalfield bare = doubletodecimal(1.0, true);
+    EXPECT_EQ(bare[0], '1');
+    EXPECT_EQ(bare[1], 0);
+    const decimalfield padded = doubletodecimal(1.0, false);
+    EXPECT_EQ(std::string(padded.data(), 20), std::string("1") + std::string(18, ' ') + '\0');
 }
 
 TEST(DecimalField, NineteenCharacterTextHasNoTerminatorInside) {
-    doubletodecimal(-0.12345678901234567, true);
-    EXPECT_EQ(std::string(output, 19), "-0.1234567890123457");
-    EXPECT_EQ(output[19], 0);
+    const decimalfield f = doubletodecimal(-0.12345678901234567, true);
+    EXPECT_EQ(std::string(f.data(), 19), "-0.1234567890123457");
+    EXPECT_EQ(f[19], 0);
 }
 
 TEST(DecimalField, TinyAndSubnormalValuesAreZero) {
     for (double x : {std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::min(),
                      4.9e-17, -4.9e-17}) {
         EXPECT_EQ(field(x, true), "0") << x;
+    }
+}
+
+// Seeded draws of every magnitude the field shows, and of the values around
+// the half of a last digit, against the field built as its rules are written.
+TEST(DecimalField, AgreesWithTheStepByStepConstruction) {
+    std::mt19937_64 random(20261217);
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::ldexp(1.0, static_cast<int>(random() % 130) - 70);
+        double x = (unitdraw(random) + 0.5) * magnitude;
+        if (i % 3 == 0) x = std::nearbyint(x * 2) / 2 + (i % 2 ? 0x1p-40 : 0.0);
+        if (random() & 1) x = -x;
+        ASSERT_EQ(field(x, true), referencedecimal(x)) << std::hexfloat << x;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "searchfixture.h"
@@ -33,7 +34,7 @@ TEST(NumberSets, TablesHoldTheSmoothNumbersUpTo2Pow53BetweenTwoZeros) {
     std::size_t total = 0;
     for (const tablecase &c : cases) {
         const std::vector<double> &t = *c.table;
-        EXPECT_EQ(smoothtable(c.numtype), c.table);
+        EXPECT_EQ(smoothtable(*setofcode(c.numtype)), c.table);
         ASSERT_EQ(t.size(), c.values + 2);
         total += t.size();
         EXPECT_EQ(t.front(), 0.0);
@@ -43,8 +44,34 @@ TEST(NumberSets, TablesHoldTheSmoothNumbersUpTo2Pow53BetweenTwoZeros) {
         for (std::size_t i = 2; i <= c.values; ++i) ASSERT_LT(t[i - 1], t[i]);
     }
     EXPECT_EQ(total, 714853u);
-    EXPECT_EQ(smoothtable(1), nullptr);
-    EXPECT_EQ(smoothtable(2.5), nullptr);
+    EXPECT_EQ(smoothtable(numberset::allintegers), nullptr);
+}
+
+// The codes are read once, where the answers come in, by exact equality:
+// only the whole codes in range name a set or a measure.
+TEST(NumberSets, OnlyTheDialoguesCodesNameASetOrAMeasure) {
+    const struct {
+        double code;
+        std::optional<numberset> set;
+        std::optional<measurekind> measure;
+    } cases[] = {
+        {1, numberset::allintegers, measurekind::logarithmic},
+        {2.0, numberset::smooth3, std::nullopt},
+        {6, numberset::smooth13, std::nullopt},
+        {0, std::nullopt, measurekind::linear},
+        {-0.0, std::nullopt, measurekind::linear},
+        {0.5, std::nullopt, std::nullopt},
+        {2.5, std::nullopt, std::nullopt},
+        {6.5, std::nullopt, std::nullopt},
+        {7, std::nullopt, std::nullopt},
+        {-1, std::nullopt, std::nullopt},
+        {1e300, std::nullopt, std::nullopt},
+        {NAN, std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(setofcode(c.code), c.set) << c.code;
+        EXPECT_EQ(measureofcode(c.code), c.measure) << c.code;
+    }
 }
 
 struct advancecase {

@@ -52,14 +52,12 @@ TEST(ResultRows, TextsOfRowsFoundBySearches) {
         SCOPED_TRACE(testing::Message() << c.target << " set " << c.numtype << " measure "
                                         << c.errortype << " row " << c.row);
         s = freshsearch(c.target, c.numtype, c.errortype);
-        while (s.fractionlist.size() < c.row && !s.flag) walkstep(s);
-        ASSERT_EQ(s.fractionlist.size(), c.row);
-        ASSERT_EQ(s.numberlist.size(), c.row);
-        ASSERT_EQ(s.errorlist.size(), c.row);
-        const std::size_t i = c.row - 1;
-        EXPECT_EQ(std::string(s.fractionlist[i].data(), 34), padded(c.fraction, 34));
-        EXPECT_EQ(std::string(s.numberlist[i].data(), 19), padded(c.value, 19));
-        EXPECT_EQ(std::string(s.errorlist[i].data(), 19), padded(c.error, 19));
+        while (s.rows.size() < c.row && !s.flag) walkstep(s);
+        ASSERT_EQ(s.rows.size(), c.row);
+        const resultrow &r = s.rows[c.row - 1];
+        EXPECT_EQ(std::string(makefractiontext(r.number1, r.number2).data(), 34), padded(c.fraction, 34));
+        EXPECT_EQ(std::string(makefieldtext(r.value).data(), 19), padded(c.value, 19));
+        EXPECT_EQ(std::string(makefieldtext(r.error).data(), 19), padded(c.error, 19));
     }
 }
 
@@ -83,15 +81,16 @@ TEST(ResultRows, FractionTextsAtTheLimitsOfTheSets) {
 }
 
 TEST(ResultRows, InfinityOverInfinityRowReadsAsError) {
-    EXPECT_EQ(std::string(makevaluetext(INFINITY, INFINITY).data(), 19), padded("Error", 19));
-    EXPECT_EQ(std::string(makeerrortext(INFINITY, INFINITY, measureof(5, 0)).data(), 19),
-              padded("Error", 19));
+    const resultrow r = makerow(measureof(5, measurekind::linear), INFINITY, INFINITY, 1);
+    EXPECT_EQ(std::string(makefieldtext(r.value).data(), 19), padded("Error", 19));
+    EXPECT_EQ(std::string(makefieldtext(r.error).data(), 19), padded("Error", 19));
 }
 
 TEST(ResultRows, NegativeZeroLogarithmicErrorShowsZero) {
     // 3/10 against 0.3 rounds to zero units from below: -0.0, shown as 0.
-    const fieldtext e = makeerrortext(3, 10, measureof(0.3, 1));
-    EXPECT_EQ(std::string(e.data(), 19), padded("0", 19));
+    const resultrow r = makerow(measureof(0.3, measurekind::logarithmic), 3, 10, 1);
+    EXPECT_TRUE(r.error == 0.0 && std::signbit(r.error));
+    EXPECT_EQ(std::string(makefieldtext(r.error).data(), 19), padded("0", 19));
 }
 
 }  // namespace

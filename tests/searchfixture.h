@@ -4,14 +4,13 @@
 #include <string>
 
 #include "search/fractionsearch.h"
+#include "search/numbersets.h"
+#include "search/resultrows.h"
 
-// A fresh search, as the dialogue leaves it.
+// A fresh search for answers that pass the dialogue: the tables of cases
+// keep the codes the dialogue reads.
 inline searchstate freshsearch(double target, double numtype, double errortype) {
-    searchstate s;
-    s.target = target;
-    s.numtype = numtype;
-    s.errortype = errortype;
-    return s;
+    return opensearch(target, *setofcode(numtype), *measureofcode(errortype));
 }
 
 // A seeded draw from [0, 1), the same on every platform: 53 random bits.
@@ -32,7 +31,8 @@ inline std::string trimmed(const char *text, std::size_t length) {
 
 // Fraction text with the division sign spelt as '/', trailing spaces cut.
 inline std::string fractionof(const searchstate &s, std::size_t row) {
-    std::string t = trimmed(s.fractionlist.at(row).data(), 34);
+    const resultrow &r = s.rows.at(row);
+    std::string t = trimmed(makefractiontext(r.number1, r.number2).data(), fractionwidth);
     for (char &c : t)
         if (c == static_cast<char>(0xF6)) c = '/';
     return t;

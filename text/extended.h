@@ -1,4 +1,5 @@
 #pragma once
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,14 +10,14 @@
 //
 // - Where long double is the x87 format (g++, clang and MinGW on x86-64), it
 //   is long double: the compiler emits x87 instructions, which run with a
-//   64-bit significand and round to nearest in their start-up state, and
-//   -ffp-contract=off keeps every operation a separate rounding.
+//   64-bit significand and round to nearest under `extendedmode` below,
+//   and -ffp-contract=off keeps every operation a separate rounding.
 // - Elsewhere (binary128 on aarch64 Linux, plain double on Apple Silicon and
 //   with MSVC), and wherever FRACTIONS_SOFT_EXTENDED is defined, it is
 //   softextended, which rounds each exact integer result itself in the same
 //   format, so that both give the same bits.
-#if defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64 && defined(__LDBL_MAX_EXP__) && \
-    __LDBL_MAX_EXP__ == 16384 && !defined(FRACTIONS_SOFT_EXTENDED)
+#if defined(__x86_64__) && defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64 && \
+    defined(__LDBL_MAX_EXP__) && __LDBL_MAX_EXP__ == 16384 && !defined(FRACTIONS_SOFT_EXTENDED)
 using extended = long double;
 
 inline extended absolute(extended x) { return std::fabs(x); }
@@ -37,6 +38,59 @@ inline extended makeextended(bool negative, std::uint64_t significand, int expon
     std::memcpy(&x, bytes, sizeof x);
     return x;
 }
+
+// x truncated toward zero, for 0 <= x < 2^62. The plain conversion switches
+// the x87's rounding mode there and back, which stalls it; instead x + 2^63,
+// which lies in [2^63, 2^64) where the significand's unit is 1, holds the
+// integer nearest x in its significand (the x87 keeps that in the low 8
+// bytes), and that integer is stepped down where it lies above x.
+inline std::uint64_t truncatedsmall(extended x) {
+    const extended shifted = x + 0x1p63L;
+    std::uint64_t significand = 0;
+    std::memcpy(&significand, &shifted, sizeof significand);
+    std::uint64_t n = significand - (std::uint64_t{1} << 63);
+    if (static_cast<extended>(static_cast<std::int64_t>(n)) > x) --n;
+    return n;
+}
+
+// The modes the digits are computed in, for as long as this lives, put back
+// as they were after: the x87 with a 64-bit significand and rounding to
+// nearest, the SSE unit (the doubles) rounding to nearest with no flush of
+// subnormals to zero. A thread's modes are its own, and a program that
+// links the search may have set others (some runtimes start the x87 with a
+// 53-bit significand). Loading a mode stalls the units, so a mode is loaded
+// only where it differs, as it seldom does.
+class extendedmode {
+public:
+    extendedmode() {
+        __asm__ volatile("fnstcw %0" : "=m"(savedx87));
+        __asm__ volatile("stmxcsr %0" : "=m"(savedsse));
+        std::uint16_t x87 = static_cast<std::uint16_t>((savedx87 & ~x87precisionrounding) | x87extendednearest);
+        std::uint32_t sse = (savedsse & ~ssemodes) | sseflagsonly;
+        setx87 = x87 != savedx87;
+        setsse = sse != savedsse;
+        if (setx87) __asm__ volatile("fldcw %0" : : "m"(x87));
+        if (setsse) __asm__ volatile("ldmxcsr %0" : : "m"(sse));
+    }
+    ~extendedmode() {
+        if (setx87) __asm__ volatile("fldcw %0" : : "m"(savedx87));
+        if (setsse) __asm__ volatile("ldmxcsr %0" : : "m"(savedsse));
+    }
+    extendedmode(const extendedmode &) = delete;
+    extendedmode &operator=(const extendedmode &) = delete;
+
+private:
+    // Precision control (bits 8-9) and rounding control (10-11): 64 bits, nearest.
+    static constexpr std::uint16_t x87precisionrounding = 0x0F00;
+    static constexpr std::uint16_t x87extendednearest = 0x0300;
+    // Flush to zero (15), rounding control (13-14), denormals are zero (6):
+    // all off, so rounding to nearest with subnormals kept.
+    static constexpr std::uint32_t ssemodes = 0xE040;
+    static constexpr std::uint32_t sseflagsonly = 0;
+    std::uint16_t savedx87;
+    std::uint32_t savedsse;
+    bool setx87, setsse;
+};
 #else
 #include "text/softextended.h"
 using extended = softextended;
@@ -48,4 +102,19 @@ inline extended floorof(extended x) { return x.floor(); }
 inline extended makeextended(bool negative, std::uint64_t significand, int exponent) {
     return softextended::fromparts(negative, significand, exponent);
 }
+
+inline std::uint64_t truncatedsmall(extended x) { return static_cast<std::uint64_t>(x); }
+
+// The software type rounds by its own rules; the doubles beside it need
+// rounding to nearest, whatever the thread's mode was, put back after.
+class extendedmode {
+public:
+    extendedmode() : saved(std::fegetround()) { std::fesetround(FE_TONEAREST); }
+    ~extendedmode() { std::fesetround(saved); }
+    extendedmode(const extendedmode &) = delete;
+    extendedmode &operator=(const extendedmode &) = delete;
+
+private:
+    int saved;
+};
 #endif

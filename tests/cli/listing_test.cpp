@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "app/listing.h"
-#include "search/resultrows.h"
+#include "library/rows.h"
 #include "search/measure.h"
+#include "search/resultrows.h"
+#include "text/extended.h"
 #include "ui/uifixture.h"
 
 namespace {
@@ -67,17 +69,18 @@ std::string astext(std::string line) {
 }
 
 // The header and the first rows that the table view shows, page after page.
-std::string tablerows(double target, double numtype, double errortype, std::size_t count) {
+std::string tablerows(double target, int numtype, int errortype, std::size_t count) {
     startfresh();
-    search = freshsearch(target, numtype, errortype);
-    findrows(count);
-    const std::size_t found = search.fractionlist.size();
+    tablerun run;
+    opentable(run, target, numtype, errortype);
+    findrows(run, count);
+    const std::size_t found = run.table.rows.size();
     std::vector<std::string> rows(found);
     std::string header;
     for (std::size_t first = 1; first == 1 || first <= found; first += pagestep) {
-        view.scrollpoint = static_cast<double>(first);
-        maketable();
-        const std::vector<std::string> screen = lines(memoryconsole::screentext(console.screen));
+        run.view.scrollpoint = static_cast<double>(first);
+        maketable(run);
+        const std::vector<std::string> screen = lines(memoryconsole::screentext(run.console.screen));
         header = astext(screen[1]);
         for (std::size_t i = 0; i < pagerows && first + i <= found; ++i)
             rows[first + i - 1] = astext(screen[firstrow + i]);
@@ -90,7 +93,8 @@ std::string tablerows(double target, double numtype, double errortype, std::size
 TEST(Listing, TheTextListingIsTheRowsTheTableShows) {
     const std::size_t all = SIZE_MAX;
     const struct {
-        double target, numtype, errortype;
+        double target;
+        int numtype, errortype;
         std::size_t rows;
     } cases[] = {
         {3.14159, 1, 0, 25},
@@ -133,15 +137,12 @@ TEST(Listing, CsvAndJsonGiveThePartsExactlyAndTheTextsAsShown) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.csv);
-        startfresh();
-        search.target = 3.14159;
-        search.fractionlist.push_back(makefractiontext(c.number1, c.number2));
-        search.numberlist.push_back(makevaluetext(c.number1, c.number2));
-        search.errorlist.push_back(makeerrortext(c.number1, c.number2, measureof(search.target, 0)));
-        search.recordsteps.push_back(42);
+        const extendedmode mode;
+        const fractions::row row =
+            fractions::rowof(makerow(measureof(3.14159, measurekind::linear), c.number1, c.number2, 42));
         std::string csv, json;
-        appendlistingrow(csv, listformat::csv, 0);
-        appendlistingrow(json, listformat::json, 0);
+        appendlistingrow(csv, listformat::csv, row);
+        appendlistingrow(json, listformat::json, row);
         EXPECT_EQ(csv, c.csv);
         EXPECT_EQ(json, std::string(c.json) + "\n");
     }

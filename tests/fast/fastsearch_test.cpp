@@ -30,6 +30,11 @@ std::uint64_t walkbudget() {
 
 bool samebits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+bool samerow(const resultrow &a, const resultrow &b) {
+    return samebits(a.number1, b.number1) && samebits(a.number2, b.number2) &&
+           samebits(a.value, b.value) && samebits(a.error, b.error) && a.step == b.step;
+}
+
 // Where one call of the fast search left the walk, the lists aside.
 struct landing {
     std::uint64_t steps;
@@ -43,7 +48,7 @@ struct landing {
 
 landing landingof(const searchstate &s, std::size_t rowsbefore, std::size_t run) {
     return {s.steps,     s.number1, s.number2,  s.counter2,          s.counter3,
-            s.lasterror, s.flag,    rowsbefore, s.recordsteps.size(), run};
+            s.lasterror, s.flag,    rowsbefore, s.rows.size(), run};
 }
 
 testing::AssertionResult sameplace(const landing &fast, const searchstate &plain) {
@@ -52,7 +57,7 @@ testing::AssertionResult sameplace(const landing &fast, const searchstate &plain
                << "run " << fast.run << " at step " << plain.steps << " fast " << fast.number1
                << "/" << fast.number2 << " lasterror " << fast.lasterror << " rows " << fast.rows
                << ", plain " << plain.number1 << "/" << plain.number2 << " lasterror "
-               << plain.lasterror << " rows " << plain.recordsteps.size() << ": ";
+               << plain.lasterror << " rows " << plain.rows.size() << ": ";
     };
     if (fast.steps != plain.steps) return failure() << "fast at step " << fast.steps;
     if (!samebits(fast.number1, plain.number1) || !samebits(fast.number2, plain.number2))
@@ -61,14 +66,13 @@ testing::AssertionResult sameplace(const landing &fast, const searchstate &plain
         return failure() << "counters differ";
     if (!samebits(fast.lasterror, plain.lasterror) || fast.flag != plain.flag)
         return failure() << "lasterror or flag differs";
-    if (fast.rows != plain.recordsteps.size()) return failure() << "row counts differ";
+    if (fast.rows != plain.rows.size()) return failure() << "row counts differ";
     return testing::AssertionSuccess();
 }
 
-template <typename List>
-bool sameprefix(const List &a, const List &b, std::size_t count) {
+bool sameprefix(const std::vector<resultrow> &a, const std::vector<resultrow> &b, std::size_t count) {
     return a.size() >= count && b.size() >= count &&
-           std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(count), b.begin());
+           std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(count), b.begin(), samerow);
 }
 
 // Calls the fast search until it ends, passes step `until` or holds
@@ -77,8 +81,8 @@ bool sameprefix(const List &a, const List &b, std::size_t count) {
 // test's time.)
 void fastrun(searchstate &fast, std::uint64_t until, std::size_t rowlimit, std::size_t run,
              std::vector<landing> &landings) {
-    while (!fast.flag && fast.steps <= until && fast.recordsteps.size() < rowlimit) {
-        const std::size_t rows = fast.recordsteps.size();
+    while (!fast.flag && fast.steps <= until && fast.rows.size() < rowlimit) {
+        const std::size_t rows = fast.rows.size();
         getfraction(fast);
         landings.push_back(landingof(fast, rows, run));
     }
@@ -101,12 +105,12 @@ testing::AssertionResult agree(const searchstate &start, std::uint64_t until,
     }
     std::stable_sort(landings.begin(), landings.end(),
                      [](const landing &a, const landing &b) { return a.steps < b.steps; });
-    std::vector<std::size_t> verified(runs, start.recordsteps.size());
+    std::vector<std::size_t> verified(runs, start.rows.size());
     searchstate plain = start;
     for (const landing &l : landings) {
         while (!plain.flag && plain.steps < std::min(l.steps, until)) walkstep(plain);
         if (l.steps > until) {
-            if (plain.flag || plain.recordsteps.size() != l.rowsbefore)
+            if (plain.flag || plain.rows.size() != l.rowsbefore)
                 return testing::AssertionFailure()
                        << "the walk records or ends by step " << plain.steps << ", run " << l.run
                        << " of the fast search jumps to step " << l.steps;
@@ -119,10 +123,7 @@ testing::AssertionResult agree(const searchstate &start, std::uint64_t until,
     for (std::size_t run = 0; run < runs; ++run) {
         const searchstate &fast = ends[run];
         const std::size_t n = verified[run];
-        if (!sameprefix(fast.recordsteps, plain.recordsteps, n) ||
-            !sameprefix(fast.fractionlist, plain.fractionlist, n) ||
-            !sameprefix(fast.numberlist, plain.numberlist, n) ||
-            !sameprefix(fast.errorlist, plain.errorlist, n))
+        if (!sameprefix(fast.rows, plain.rows, n))
             return testing::AssertionFailure() << "run " << run << ": rows differ";
     }
     return testing::AssertionSuccess();
@@ -254,8 +255,8 @@ TEST(FastSearch, SmoothSearchesEndWhereTheWalkEnds) {
         EXPECT_EQ(s.steps, c.steps);
         EXPECT_EQ(s.counter2, c.counter2);
         EXPECT_EQ(s.counter3, c.counter3);
-        ASSERT_EQ(s.fractionlist.size(), c.rows);
-        EXPECT_EQ(s.recordsteps.back(), c.laststep);
+        ASSERT_EQ(s.rows.size(), c.rows);
+        EXPECT_EQ(s.rows.back().step, c.laststep);
         EXPECT_EQ(fractionof(s, c.rows - 1), c.lastrow);
     }
 }
@@ -318,7 +319,7 @@ TEST(FastSearch, EndOfTheSetOfAllIntegers) {
         searchstate s = freshsearch(c.target, 1, c.errortype);
         if (c.number2 != 0) {
             // The walk's state there, with the error of the fraction before.
-            const errormeasure m = measureof(c.target, c.errortype);
+            const errormeasure m = s.measure;
             s.number1 = c.number1;
             s.number2 = c.number2;
             s.steps = static_cast<std::uint64_t>(std::fabs(c.number1) + c.number2);
@@ -333,21 +334,20 @@ TEST(FastSearch, EndOfTheSetOfAllIntegers) {
         while (!std::isinf(plain.number1) && !std::isinf(plain.number2) && plain.steps < until)
             walkstep(plain);
         while (!s.flag) getfraction(s);
-        ASSERT_LE(plain.recordsteps.size(), s.recordsteps.size());
-        for (std::size_t i = 0; i < plain.recordsteps.size(); ++i) {
-            EXPECT_EQ(s.recordsteps[i], plain.recordsteps[i]);
-            EXPECT_EQ(s.fractionlist[i], plain.fractionlist[i]);
+        ASSERT_LE(plain.rows.size(), s.rows.size());
+        for (std::size_t i = 0; i < plain.rows.size(); ++i) {
+            EXPECT_TRUE(samerow(s.rows[i], plain.rows[i])) << "row " << i;
         }
         EXPECT_EQ(s.steps, finalstep);
         EXPECT_TRUE(std::isinf(s.number1) && std::isinf(s.number2));
         EXPECT_EQ(std::signbit(s.number1), c.target < 0);
         if (c.lastrow) {
-            ASSERT_EQ(s.recordsteps.size(), plain.recordsteps.size() + 1);
-            EXPECT_EQ(s.recordsteps.back(), finalstep);
-            EXPECT_EQ(fractionof(s, s.fractionlist.size() - 1), c.lastrow);
+            ASSERT_EQ(s.rows.size(), plain.rows.size() + 1);
+            EXPECT_EQ(s.rows.back().step, finalstep);
+            EXPECT_EQ(fractionof(s, s.rows.size() - 1), c.lastrow);
             EXPECT_EQ(s.lasterror, 0.0);
         } else {
-            EXPECT_EQ(s.recordsteps.size(), plain.recordsteps.size());
+            EXPECT_EQ(s.rows.size(), plain.rows.size());
         }
     }
 }

@@ -1,12 +1,14 @@
 // Feeds arbitrary doubles to the decimal field and arbitrary fractions and
-// targets to the row texts, and checks every text's shape and that a plain
-// number reads back within one unit of its last significant digit.
+// targets to the row texts, and checks every text's shape, that a plain
+// number reads back within one unit of its last significant digit, and that
+// the field is the one built step by step as its rules are written.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "decimalreference.h"
 #include "search/measure.h"
 #include "search/numbersets.h"
 #include "search/resultrows.h"
@@ -66,12 +68,13 @@ void checkfield(const std::string &padded, double x) {
 }
 
 void checkdecimal(double x) {
-    doubletodecimal(x, true);
-    require(output[19] == 0, "position 19 stays zero");
-    const std::string bare(output, std::strlen(output));
+    const decimalfield nospaces = doubletodecimal(x, true);
+    require(nospaces[19] == 0, "position 19 stays zero");
+    const std::string bare(nospaces.data(), std::strlen(nospaces.data()));
     require(!bare.empty() && bare.size() <= fieldwidth, "text length");
-    doubletodecimal(x, false);
-    const std::string padded(output, fieldwidth);
+    require(bare == referencedecimal(x), "the field built step by step");
+    const decimalfield spaces = doubletodecimal(x, false);
+    const std::string padded(spaces.data(), fieldwidth);
     if (!isfixedword(padded)) require(padded.compare(0, bare.size(), bare) == 0, "same text padded");
     checkfield(padded, x);
 }
@@ -117,12 +120,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const double number1 = aswalknumber(take(data, size));
     const double number2 = std::fabs(aswalknumber(take(data, size)));
     const double target = take(data, size);
-    const double errortype = (size > 0 && (data[0] & 1)) ? 1.0 : 0.0;
+    const measurekind kind = (size > 0 && (data[0] & 1)) ? measurekind::logarithmic : measurekind::linear;
     checkfraction(number1, number2);
-    const fieldtext value = makevaluetext(number1, number2);
+    const resultrow row = makerow(measureof(target, kind), number1, number2, 1);
+    const fieldtext value = makefieldtext(row.value);
     checkfield(std::string(value.data(), value.size()),
                static_cast<double>(static_cast<long double>(number1) / number2));
-    const fieldtext error = makeerrortext(number1, number2, measureof(target, errortype));
+    const fieldtext error = makefieldtext(row.error);
     const std::string errortext(error.data(), error.size());
     require(errortext.size() == fieldwidth, "error width");
     require(isfixedword(errortext) || isplainnumber(errortext.substr(0, errortext.find(' '))),

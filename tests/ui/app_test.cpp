@@ -63,14 +63,15 @@ This table may be incomplete
 
 TEST(Dialogue, AsksThreeQuestionsAndPreparesTheFirstTableScreen) {
     startfresh();
-    ASSERT_TRUE(answer("1.5\n1\n0\n"));
+    tablerun run;
+    ASSERT_TRUE(answer(run, "1.5\n1\n0\n"));
     ASSERT_EQ(memory.snapshots.size(), 3u);
     EXPECT_EQ(shown(0), numberquestion);
     EXPECT_EQ(shown(1), setquestion);
     EXPECT_EQ(shown(2), measurequestion);  // still shown until the fill phase writes
-    EXPECT_EQ(drawn(), firsttable);
-    EXPECT_EQ(view.texttablelength, 6);
-    EXPECT_EQ(view.scrollpoint, 1.0);
+    EXPECT_EQ(drawn(run), firsttable);
+    EXPECT_EQ(run.view.texttablelength, 6);
+    EXPECT_EQ(run.view.scrollpoint, 1.0);
     EXPECT_FALSE(memory.cursorvisible);
     ASSERT_EQ(memory.cursormoves.size(), 2u);  // bottom row for the first answer, then home
     EXPECT_EQ(memory.cursormoves[0].x, 0);
@@ -78,25 +79,27 @@ TEST(Dialogue, AsksThreeQuestionsAndPreparesTheFirstTableScreen) {
     EXPECT_EQ(memory.cursormoves[1].x, 0);
     EXPECT_EQ(memory.cursormoves[1].y, 0);
     EXPECT_TRUE(memory.keypolling);
-    for (int i = 0; i < screenwidth * screenheight; ++i) EXPECT_EQ(console.screen[i].attribute, textattribute);
+    for (int i = 0; i < screenwidth * screenheight; ++i) EXPECT_EQ(run.console.screen[i].attribute, textattribute);
 }
 
 TEST(Dialogue, TakesTheAnswersAsDoublesInTurn) {
     const struct {
         const char *answers;
-        double numtype, errortype;
+        int numtype;
+        fractions::measure errortype;
     } cases[] = {
-        {"1.5 2e0 0", 2, 0},
-        {"1.5\n2.0\n-0\n", 2, 0},
-        {"1.5\n\n\n6\n\n1", 6, 1},
+        {"1.5 2e0 0", 2, fractions::measure::linear},
+        {"1.5\n2.0\n-0\n", 2, fractions::measure::linear},
+        {"1.5\n\n\n6\n\n1", 6, fractions::measure::logarithmic},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answers);
         startfresh();
-        ASSERT_TRUE(answer(c.answers));
-        EXPECT_EQ(search.target, 1.5);
-        EXPECT_EQ(search.numtype, c.numtype);
-        EXPECT_EQ(search.errortype, c.errortype);
+        tablerun run;
+        ASSERT_TRUE(answer(run, c.answers));
+        EXPECT_EQ(run.table.search->number(), 1.5);
+        EXPECT_EQ(run.table.search->set(), fractions::numberset::fromcode(c.numtype));
+        EXPECT_EQ(run.table.search->errormeasure(), c.errortype);
         EXPECT_EQ(memory.snapshots.size(), 3u);  // each question written once
         EXPECT_TRUE(memory.sleeps.empty());
     }
@@ -115,7 +118,8 @@ TEST(Dialogue, RejectsAnAnswerOutsideItsCodesWithWrongForOneSecond) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answers);
         startfresh();
-        EXPECT_FALSE(answer(c.answers));
+        tablerun run;
+        EXPECT_FALSE(answer(run, c.answers));
         EXPECT_EQ(memory.snapshots.size(), c.transfers);
         EXPECT_EQ(lastshown(), wrongscreen);
         EXPECT_EQ(memory.sleeps, std::vector<std::uint32_t>{1000});
@@ -141,12 +145,13 @@ TEST(Dialogue, AsksOnlyTheQuestionsNotAnsweredBeforeIt) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answers);
         startfresh();
+        tablerun run;
         std::istringstream input(c.answers);
-        EXPECT_EQ(dialogue(input, c.given), c.passed);
+        EXPECT_EQ(dialogue(run, input, c.given), c.passed);
         ASSERT_EQ(memory.snapshots.size(), c.screens.size());
         for (std::size_t i = 0; i < c.screens.size(); ++i) EXPECT_EQ(shown(i), *c.screens[i]) << "transfer " << i;
         if (!c.passed) continue;
-        EXPECT_EQ(drawn(), firsttable);
+        EXPECT_EQ(drawn(run), firsttable);
         // The cursor goes to the bottom row for the first question asked only.
         ASSERT_EQ(memory.cursormoves.size(), c.screens.empty() ? 1u : 2u);
         EXPECT_EQ(memory.cursormoves.back().y, 0);
@@ -317,15 +322,16 @@ Original number: 100.5001, all integers, linear error
 )";
 
 // Any character a table could be left over from, and a mark in the spare row.
-void scribble() {
+void scribble(consolestate &c) {
     for (int row = 0; row < gridrows; ++row)
         for (int column = 0; column < screenwidth; ++column)
-            cellat(row, column) = {'x', 0, static_cast<std::uint16_t>(row * screenwidth + column)};
+            cellat(c, row, column) = {'x', 0, static_cast<std::uint16_t>(row * screenwidth + column)};
 }
 
 TEST(TableView, DrawsAtMostAPageBelowTheHeaderWithBorderAndStatusLine) {
     const struct {
-        double target, numtype, errortype;
+        double target;
+        int numtype, errortype;
         std::size_t rows;
         double scrollpoint;
         const std::string &screen;
@@ -340,39 +346,42 @@ TEST(TableView, DrawsAtMostAPageBelowTheHeaderWithBorderAndStatusLine) {
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows from " << c.scrollpoint);
         startfresh();
-        search = freshsearch(c.target, c.numtype, c.errortype);
-        findrows(c.rows);
-        view.scrollpoint = c.scrollpoint;
-        scribble();
-        maketable();
-        EXPECT_EQ(drawn(), c.screen);
-        EXPECT_EQ(view.texttablelength, c.texttablelength);
+        tablerun run;
+        opentable(run, c.target, c.numtype, c.errortype);
+        findrows(run, c.rows);
+        run.view.scrollpoint = c.scrollpoint;
+        scribble(run.console);
+        maketable(run);
+        EXPECT_EQ(drawn(run), c.screen);
+        EXPECT_EQ(run.view.texttablelength, c.texttablelength);
         for (int i = 0; i < gridrows * screenwidth; ++i)
-            ASSERT_EQ(console.screen[i].attribute, i) << "attribute of cell " << i;
-        for (int column = 0; column < screenwidth; ++column) ASSERT_EQ(cellat(screenheight, column).character, 'x');
+            ASSERT_EQ(run.console.screen[i].attribute, i) << "attribute of cell " << i;
+        for (int column = 0; column < screenwidth; ++column)
+            ASSERT_EQ(cellat(run.console, screenheight, column).character, 'x');
     }
 }
 
-// Codes the dialogue never lets through name no label: only whole codes in
-// range do.
-TEST(TableView, StatusLineNamesOnlyWholeCodesInRange) {
+// The status line names the set and the measure of the search; codes that
+// name none never get past the dialogue (only whole codes in range do).
+TEST(TableView, StatusLineNamesTheSetAndTheMeasure) {
     const struct {
-        double numtype, errortype;
+        int numtype, errortype;
         const char *status;
     } cases[] = {
+        {1, 0, "Original number: 1.5, all integers, linear error"},
+        {2, 1, "Original number: 1.5, 3-smooth, logarithmic error"},
+        {3, 0, "Original number: 1.5, 5-smooth, linear error"},
+        {4, 1, "Original number: 1.5, 7-smooth, logarithmic error"},
+        {5, 0, "Original number: 1.5, 11-smooth, linear error"},
         {6, 1, "Original number: 1.5, 13-smooth, logarithmic error"},
-        {0.5, 0, "Original number: 1.5, , linear error"},
-        {2.5, 0, "Original number: 1.5, , linear error"},
-        {6.5, -0.5, "Original number: 1.5, ,  error"},
-        {-0.0, 0.5, "Original number: 1.5, ,  error"},
-        {1e300, -0.0, "Original number: 1.5, , linear error"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.numtype << " " << c.errortype);
         startfresh();
-        search = freshsearch(1.5, c.numtype, c.errortype);
-        maketable();
-        EXPECT_EQ(drawn(), screenwith({{0, "┌──────────────────────────────────┬───────────────────┬───────────────────┐"},
+        tablerun run;
+        opentable(run, 1.5, c.numtype, c.errortype);
+        maketable(run);
+        EXPECT_EQ(drawn(run), screenwith({{0, "┌──────────────────────────────────┬───────────────────┬───────────────────┐"},
                                        {1, "│fraction                          │number             │error              │"},
                                        {2, "├──────────────────────────────────┼───────────────────┼───────────────────┤"},
                                        {3, "└──────────────────────────────────┴───────────────────┴───────────────────┘"},
@@ -483,12 +492,13 @@ void holdboth() {
 
 TEST(FillPhase, ShowsEachRowAsFoundUntilThePageIsFull) {
     startfresh();
-    ASSERT_TRUE(answer("3.14159 1 0"));
-    fillphase();
+    tablerun run;
+    ASSERT_TRUE(answer(run, "3.14159 1 0"));
+    fillphase(run);
     ASSERT_EQ(memory.snapshots.size(), 3u + 25u);  // one transfer per row
     EXPECT_EQ(shown(3), firstrowfound);
     EXPECT_EQ(lastshown(), firstpagescreen);
-    EXPECT_FALSE(search.flag);
+    EXPECT_FALSE(run.table.flag);
 }
 
 TEST(FillPhase, SearchEndingEarlyRemovesTheNoticeAndLeavesTheKeysIdle) {
@@ -503,13 +513,14 @@ TEST(FillPhase, SearchEndingEarlyRemovesTheNoticeAndLeavesTheKeysIdle) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answers);
         startfresh();
-        ASSERT_TRUE(answer(c.answers));
-        fillphase();
-        EXPECT_TRUE(search.flag);
+        tablerun run;
+        ASSERT_TRUE(answer(run, c.answers));
+        fillphase(run);
+        EXPECT_TRUE(run.table.flag);
         EXPECT_EQ(memory.snapshots.size(), 3u + c.transfers);
         EXPECT_EQ(lastshown(), c.screen);
         holdboth();
-        for (int frame = 0; frame < 3; ++frame) keypass();
+        for (int frame = 0; frame < 3; ++frame) keypass(run);
         EXPECT_EQ(memory.snapshots.size(), 3u + c.transfers);
     }
 }
@@ -548,24 +559,26 @@ This table may be incomplete
 
 TEST(KeyLoop, DownAtTheEndOfTheRowsRunsTheSearchOnUntilTheNextPageIsFull) {
     startfresh();
-    ASSERT_TRUE(answer("3.14159 1 0"));
-    fillphase();
+    tablerun run;
+    ASSERT_TRUE(answer(run, "3.14159 1 0"));
+    fillphase(run);
     const std::size_t before = memory.snapshots.size();
     memoryconsole::holdkey(vkdown, 1);
-    keypass();
+    keypass(run);
     // The page drawn for the step reaches the console with row 26.
     ASSERT_EQ(memory.snapshots.size(), before + 10);
     EXPECT_EQ(shown(before), extensionfirstshown);
     EXPECT_EQ(lastshown(), secondpagescreen);
-    EXPECT_EQ(view.scrollpoint, 11.0);
+    EXPECT_EQ(run.view.scrollpoint, 11.0);
 }
 
 TEST(KeyLoop, PagesOverTheRowsFoundOnceTheSearchHasEnded) {
     startfresh();
-    ASSERT_TRUE(answer("100.5001 1 0"));
-    fillphase();
-    findrows(40);
-    search.flag = true;
+    tablerun run;
+    ASSERT_TRUE(answer(run, "100.5001 1 0"));
+    fillphase(run);
+    findrows(run, 40);
+    run.table.flag = true;
     const struct {
         int key;
         const std::string *screen;  // nullptr: nothing is written
@@ -576,8 +589,8 @@ TEST(KeyLoop, PagesOverTheRowsFoundOnceTheSearchHasEnded) {
     for (const auto &s : steps) {
         const std::size_t before = memory.snapshots.size();
         memoryconsole::holdkey(s.key, 1);
-        keypass();
-        keypass();  // the key seen up again
+        keypass(run);
+        keypass(run);  // the key seen up again
         if (s.screen == nullptr) {
             EXPECT_EQ(memory.snapshots.size(), before);
         } else {
@@ -589,13 +602,14 @@ TEST(KeyLoop, PagesOverTheRowsFoundOnceTheSearchHasEnded) {
 
 TEST(KeyLoop, UpThenDownInOneFrame) {
     startfresh();
-    ASSERT_TRUE(answer("100.5001 1 0"));
-    fillphase();
-    findrows(40);
-    view.scrollpoint = 11;
+    tablerun run;
+    ASSERT_TRUE(answer(run, "100.5001 1 0"));
+    fillphase(run);
+    findrows(run, 40);
+    run.view.scrollpoint = 11;
     const std::size_t before = memory.snapshots.size();
     holdboth();
-    keypass();
+    keypass(run);
     ASSERT_EQ(memory.snapshots.size(), before + 2);
     EXPECT_EQ(shown(before), firstpage);
     EXPECT_EQ(shown(before + 1), secondpage);

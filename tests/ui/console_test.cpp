@@ -16,9 +16,10 @@ TEST(FramePacing, TicksPerFrameFromTheCounterFrequency) {
     } cases[] = {{10000000, 166667}, {2343750, 39063}, {1000000000, 16666667}, {600, 10}};
     for (const auto &c : cases) {
         startfresh();
+        consolestate console;
         memory.frequency = c.frequency;
-        initscreen();
-        EXPECT_EQ(pacing.frameint, c.frameint) << c.frequency;
+        initscreen(console);
+        EXPECT_EQ(console.pacing.frameint, c.frameint) << c.frequency;
     }
 }
 
@@ -48,15 +49,17 @@ TEST(FramePacing, WaitsOnlyUntilTheDeadlineAndMakesUpAtMostEightFrames) {
     for (const framescase &c : cases) {
         SCOPED_TRACE(c.name);
         startfresh();
+        consolestate console;
+        frameclock &pacing = console.pacing;
         memory.frequency = 600;
-        initscreen();
+        initscreen(console);
         memory.now += c.lag;
         std::string waited;
         for (std::size_t frame = 0; frame < c.work.size(); ++frame) {
             memory.now += c.work[frame];
             const std::size_t before = memory.waits.size();
             const std::uint64_t deadline = pacing.timecounter + period;
-            framesleep();
+            framesleep(pacing);
             waited += memory.waits.size() > before ? 'w' : '.';
             if (memory.waits.size() > before) {
                 EXPECT_EQ(memory.waits.back(), deadline);
@@ -94,15 +97,16 @@ TEST(FramePacing, RestsUntilAKeyWhileBothKeysAreUpAndTakesUpThePacingWhereItLeft
     for (const restcase &c : cases) {
         SCOPED_TRACE(c.name);
         startfresh();
+        consolestate console;
         memory.frequency = 600;
-        initscreen();
+        initscreen(console);
         memory.now += c.lag;
         memory.inputat = c.inputat;
         std::string due;
         for (const char *h = c.held; *h; ++h) {
             memory.keyscript[vkdown].push_back(*h == 'H');
-            due += pollkey(downslot, vkdown) ? 'Y' : '.';
-            framewait();
+            due += pollkey(console.keyrepeat, downslot, vkdown) ? 'Y' : '.';
+            framewait(console);
         }
         EXPECT_EQ(memory.idlewaits, c.idlewaits);
         EXPECT_EQ(memory.waits, c.waits);
@@ -122,10 +126,11 @@ TEST(KeyRepeat, ActsAtThePressAfterEightFramesAndThenEveryFrame) {
     };
     for (const auto &c : cases) {
         startfresh();
+        keyrepeatstate keyrepeat;
         std::string due;
         for (const char *h = c.held; *h; ++h) {
             memory.keyscript[vkdown].push_back(*h == 'H');
-            due += pollkey(downslot, vkdown) ? 'Y' : '.';
+            due += pollkey(keyrepeat, downslot, vkdown) ? 'Y' : '.';
             EXPECT_LE(keyrepeat.daskeys[downslot], repeatdelay);
         }
         EXPECT_EQ(due, c.due) << c.held;
@@ -179,10 +184,11 @@ TEST(FrameWait, SleepsUntilTheDeadlineOnATimerOrWithoutOne) {
 
 TEST(Screen, FirstTransferAfterClearingIsBlankInTextColour) {
     startfresh();
-    initscreen();
+    consolestate console;
+    initscreen(console);
     for (platform::cell &c : console.screen) c = {' ', 0, textattribute};
-    cellat(screenheight, 0).character = 'x';  // the spare row is never shown
-    flushscreen();
+    cellat(console, screenheight, 0).character = 'x';  // the spare row is never shown
+    flushscreen(console);
     ASSERT_EQ(memory.snapshots.size(), 1u);
     for (const platform::cell &c : memory.snapshots[0]) {
         EXPECT_EQ(c.character, ' ');

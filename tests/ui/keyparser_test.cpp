@@ -56,9 +56,10 @@ TEST(KeyParser, BytesFromTheTerminalAsKeyActions) {
             asked.quit = asked.quit || r.quit;
         }
         int pages = 0;
+        keyrepeatstate repeat;
         for (int f = 0; f < frames; ++f) {
             memory.keyscript[vkdown].push_back(keyparser::held(k, keyparser::downkey, c.readat + f * frame));
-            pages += pollkey(downslot, vkdown) ? 1 : 0;
+            pages += pollkey(repeat, downslot, vkdown) ? 1 : 0;
         }
         EXPECT_EQ(pages, c.downpages);
         EXPECT_EQ(asked.interrupt, c.interrupt);

@@ -5,20 +5,12 @@
 
 #include "app/app.h"
 #include "console/memoryconsole.h"
-#include "search/fractionsearch.h"
 #include "searchfixture.h"
 
 using memoryconsole::memory;
 
-// Every subsystem's state as at program start.
-inline void startfresh() {
-    search = searchstate{};
-    console = consolestate{};
-    pacing = frameclock{};
-    keyrepeat = keyrepeatstate{};
-    view = viewstate{};
-    memory = memoryconsole::state{};
-}
+// The in-memory console as at program start; each test makes its own run.
+inline void startfresh() { memory = memoryconsole::state{}; }
 
 // A screen text with the trailing blanks of every line cut, so that the
 // expected screens can be written as plain literals of 30 lines.
@@ -37,7 +29,7 @@ inline std::string shown(std::size_t transfer) {
 }
 inline std::string lastshown() { return shown(memory.snapshots.size() - 1); }
 // The grid as drawn (rows 0 to 29), whether or not transferred.
-inline std::string drawn() { return trimlines(memoryconsole::screentext(console.screen)); }
+inline std::string drawn(const tablerun &run) { return trimlines(memoryconsole::screentext(run.console.screen)); }
 
 // A screen of 30 lines, blank but for the rows given.
 inline std::string screenwith(const std::map<int, std::string> &rows) {
@@ -49,12 +41,19 @@ inline std::string screenwith(const std::map<int, std::string> &rows) {
     return text;
 }
 
-inline bool answer(const std::string &answers) {
+inline bool answer(tablerun &run, const std::string &answers) {
     std::istringstream input(answers);
-    return dialogue(input);
+    return dialogue(run, input);
+}
+
+// The table's search opened for answers that pass, as the dialogue opens it.
+inline void opentable(tablerun &run, double target, int numtype, int errortype) {
+    run.table.search.emplace(target, fractions::numberset::fromcode(numtype),
+                             errortype == 1 ? fractions::measure::logarithmic : fractions::measure::linear);
+    run.table.targettext = fractions::numbertext(target);
 }
 
 // Runs the search on until it has recorded the given number of rows.
-inline void findrows(std::size_t rows) {
-    while (search.fractionlist.size() < rows && !search.flag) getfraction();
+inline void findrows(tablerun &run, std::size_t rows) {
+    while (run.table.rows.size() < rows && !run.table.flag) getfraction(run.table);
 }

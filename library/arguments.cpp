@@ -1,4 +1,4 @@
-#include "answers.h"
+#include "arguments.h"
 
 #include <cfloat>
 #include <cmath>
@@ -20,17 +20,18 @@ const rule rules[] = {
     {"measure", "0 (linear) or 1 (logarithmic)"},
 };
 constexpr char toolarge[] = "at most 1.7976931348623157e308 in size";
+constexpr char whitespace[] = " \t\n\v\f\r";
 
 const rule &ruleof(question q) { return rules[static_cast<int>(q)]; }
 
 std::string message(question q, const char *allowed, const std::string &what) {
-    return std::string("fractions: ") + ruleof(q).name + " must be " + allowed + ", " + what;
+    return std::string(ruleof(q).name) + " must be " + allowed + ", " + what;
 }
 
 bool meetsrule(question q, double value) {
     switch (q) {
-    case question::set: return issetcode(value);
-    case question::measure: return ismeasurecode(value);
+    case question::set: return setofcode(value).has_value();
+    case question::measure: return measureofcode(value).has_value();
     case question::number: break;
     }
     return true;
@@ -54,10 +55,6 @@ std::string quotedtext(const std::string &text) {
     return result + "\"";
 }
 
-bool issetcode(double code) { return code == 1 || smoothindex(code) >= 0; }
-
-bool ismeasurecode(double code) { return code == 0 || code == 1; }
-
 answerread readanswer(question q, const std::string &text) {
     std::istringstream input(text);
     answerread a;
@@ -73,6 +70,13 @@ answerread readanswer(question q, const std::string &text) {
     // At the end of the text the position reads as unknown: all was used.
     a.used = input.eof() ? text.size() : static_cast<std::size_t>(input.tellg());
     if (!meetsrule(q, a.value)) a.rejection = rejection(q, text);
+    return a;
+}
+
+answerread readwhole(question q, const std::string &text) {
+    answerread a = readanswer(q, text);
+    if (a.rejection.empty() && text.find_first_not_of(whitespace, a.used) != std::string::npos)
+        a.rejection = rejection(q, text);
     return a;
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "search/searchstate.h"
+
+// The three answers (the number, the set and the measure) and the rules they
+// must meet, however they come: typed in the dialogue, given as arguments,
+// read from a pipe, or passed to the library.
+
+enum class question { number, set, measure };
+
+struct answerread {
+    double value = 0.0;
+    std::size_t used = 0;   // characters the number took, blanks before it included
+    std::string rejection;  // empty when accepted, otherwise the one-line message
+};
+
+// Reads an answer from the front of text the way the dialogue reads one: a
+// formatted extraction of a double, then the question's codes. A number that
+// overflows a double fails the extraction, and so is rejected.
+answerread readanswer(question q, const std::string &text);
+
+// The same for an answer that is a text of its own (an argument): the
+// number must use it up whole, blanks around it allowed.
+answerread readwhole(question q, const std::string &text);
+
+// The message for an answer whose text is wrong as a whole (an argument with
+// more than a number in it), and for an input that ended before the answer.
+std::string rejection(question q, const std::string &text);
+std::string endofinput(question q);
+
+// The text between double quotes for a message, control characters shown
+// as \xNN so that no argument can send sequences to the terminal.
+std::string quotedtext(const std::string &text);

@@ -1,0 +1,145 @@
+#include <fractions/fractions.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "library/arguments.h"
+#include "library/rows.h"
+#include "search/fractionsearch.h"
+#include "search/numbersets.h"
+#include "search/resultrows.h"
+#include "text/decimalfield.h"
+#include "text/extended.h"
+
+namespace fractions {
+
+namespace {
+
+[[noreturn]] void reject(const std::string &message) { throw std::invalid_argument(message); }
+
+double readargument(question q, std::string_view text) {
+    const answerread a = readwhole(q, std::string(text));
+    if (!a.rejection.empty()) reject(a.rejection);
+    return a.value;
+}
+
+::numberset internalset(int id) { return static_cast<::numberset>(id); }
+int setid(::numberset set) { return static_cast<int>(set); }
+
+measurekind kindof(measure m) {
+    return m == measure::logarithmic ? measurekind::logarithmic : measurekind::linear;
+}
+
+// The two signs of code page 437 that a fraction's text holds, in UTF-8;
+// everything else in the texts is ASCII.
+void appendutf8(std::string &text, const char *from, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        switch (static_cast<unsigned char>(from[i])) {
+        case 0xF6: text += "\xC3\xB7"; break;      // the division sign
+        case 0xEC: text += "\xE2\x88\x9E"; break;  // the infinity sign
+        default: text += from[i];
+        }
+    }
+}
+
+std::string trimmedfield(double x) {
+    char field[fieldwidth];
+    std::size_t length = writedecimal(x, field);
+    while (length > 0 && field[length - 1] == ' ') --length;
+    return std::string(field, length);
+}
+
+}  // namespace
+
+numberset numberset::fromcode(int code) {
+    const std::optional<::numberset> set = setofcode(code);
+    if (!set) reject(rejection(question::set, std::to_string(code)));
+    return numberset(setid(*set));
+}
+
+numberset numberset::read(std::string_view text) {
+    return numberset(setid(*setofcode(readargument(question::set, text))));
+}
+
+std::string numberset::label() const { return setlabel(internalset(id)); }
+
+double readnumber(std::string_view text) { return readargument(question::number, text); }
+
+measure readmeasure(std::string_view text) {
+    const measurekind kind = *measureofcode(readargument(question::measure, text));
+    return kind == measurekind::logarithmic ? measure::logarithmic : measure::linear;
+}
+
+rowtexts texts(const row &r) {
+    const extendedmode mode;
+    char fraction[fractionwidth];
+    const std::size_t length = writefraction(doubleof(r.numerator), doubleof(r.denominator), fraction);
+    rowtexts t;
+    appendutf8(t.fraction, fraction, length);
+    t.number = trimmedfield(r.value);
+    t.error = trimmedfield(r.error);
+    return t;
+}
+
+tabletexts tabletextsof(const row &r) {
+    const extendedmode mode;
+    return {makefractiontext(doubleof(r.numerator), doubleof(r.denominator)), makefieldtext(r.value),
+            makefieldtext(r.error)};
+}
+
+std::string numbertext(double x) {
+    const extendedmode mode;
+    char field[fieldwidth];
+    return std::string(field, writedecimal(x, field));
+}
+
+struct search::state {
+    searchstate walk;
+};
+
+search::search(double number, numberset set, measure m) : walk(std::make_unique<state>()) {
+    const extendedmode mode;
+    walk->walk = opensearch(number, internalset(set.id), kindof(m));
+}
+
+search::search(std::string_view number, std::string_view set, std::string_view measure)
+    : search(readnumber(number), numberset::read(set), readmeasure(measure)) {}
+
+search::search(search &&) noexcept = default;
+search &search::operator=(search &&) noexcept = default;
+search::~search() = default;
+
+std::optional<row> search::next() {
+    const extendedmode mode;
+    searchstate &s = walk->walk;
+    // Each call records at most one row.
+    while (s.rows.empty() && !s.flag) getfraction(s);
+    if (s.rows.empty()) return std::nullopt;
+    const row r = rowof(s.rows.front());
+    s.rows.clear();
+    return r;
+}
+
+std::vector<row> search::take(std::size_t most) {
+    std::vector<row> rows;
+    while (rows.size() < most) {
+        std::optional<row> r = next();
+        if (!r) break;
+        rows.push_back(*r);
+    }
+    return rows;
+}
+
+bool search::ended() const { return walk->walk.flag && walk->walk.rows.empty(); }
+
+double search::number() const { return walk->walk.target; }
+
+numberset search::set() const { return numberset(setid(walk->walk.numtype)); }
+
+measure search::errormeasure() const {
+    return walk->walk.errortype == measurekind::logarithmic ? measure::logarithmic : measure::linear;
+}
+
+double search::denominator() const { return walk->walk.number2; }
+
+}  // namespace fractions

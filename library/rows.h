@@ -1,0 +1,25 @@
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+#include <fractions/fractions.h>
+#include "search/searchstate.h"
+
+// A row of the search as the library hands it out, and back.
+namespace fractions {
+
+// The walk's parts are whole numbers up to 2^53, or infinite.
+inline part partof(double x) {
+    if (std::isinf(x)) return {x < 0 ? -1 : 1, true};
+    return {static_cast<std::int64_t>(x), false};
+}
+
+inline double doubleof(const part &p) {
+    return p.infinite ? static_cast<double>(p.integer) * INFINITY : static_cast<double>(p.integer);
+}
+
+inline row rowof(const resultrow &r) {
+    return {partof(r.number1), partof(r.number2), r.value, r.error, r.step};
+}
+
+}  // namespace fractions
