@@ -1,0 +1,176 @@
+// The library as a program that links it sees it: searches side by side in
+// one thread and in many, each giving the rows it gives alone; the arguments
+// read as the command line reads them; the texts of the rows.
+#include <fractions/fractions.h>
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct searchcase {
+    double number;
+    int set;
+    fractions::measure measure;
+    std::size_t rows;
+};
+
+const searchcase cases[] = {
+    {3.14159, 1, fractions::measure::linear, 60},
+    {3.14159, 1, fractions::measure::logarithmic, 60},
+    {1.4983070768766815, 3, fractions::measure::logarithmic, 10},
+    {-2.5e-3, 2, fractions::measure::linear, 40},
+    {123456.789, 6, fractions::measure::logarithmic, 30},
+    {1e-9, 1, fractions::measure::linear, 200},
+    {0.3, 4, fractions::measure::linear, 30},
+    {2.718281828459045, 5, fractions::measure::logarithmic, 30},
+};
+
+fractions::search opened(const searchcase &c) {
+    return fractions::search(c.number, fractions::numberset::fromcode(c.set), c.measure);
+}
+
+bool samebits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool samerow(const fractions::row &a, const fractions::row &b) {
+    return a.numerator.integer == b.numerator.integer && a.numerator.infinite == b.numerator.infinite &&
+           a.denominator.integer == b.denominator.integer &&
+           a.denominator.infinite == b.denominator.infinite && samebits(a.value, b.value) &&
+           samebits(a.error, b.error) && a.step == b.step;
+}
+
+testing::AssertionResult samerows(const std::vector<fractions::row> &a, const std::vector<fractions::row> &b) {
+    if (a.size() != b.size()) return testing::AssertionFailure() << a.size() << " rows against " << b.size();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!samerow(a[i], b[i])) return testing::AssertionFailure() << "row " << i << " differs";
+    return testing::AssertionSuccess();
+}
+
+std::vector<std::vector<fractions::row>> alone() {
+    std::vector<std::vector<fractions::row>> rows;
+    for (const searchcase &c : cases) rows.push_back(opened(c).take(c.rows));
+    return rows;
+}
+
+TEST(Library, SearchesTakenInTurnInOneThreadGiveTheirRowsAlone) {
+    const std::vector<std::vector<fractions::row>> expected = alone();
+    std::vector<fractions::search> searches;
+    for (const searchcase &c : cases) searches.push_back(opened(c));
+    std::vector<std::vector<fractions::row>> rows(std::size(cases));
+    for (bool more = true; more;) {
+        more = false;
+        for (std::size_t i = 0; i < searches.size(); ++i) {
+            if (rows[i].size() == cases[i].rows) continue;
+            const std::optional<fractions::row> r = searches[i].next();
+            if (!r) continue;
+            rows[i].push_back(*r);
+            more = true;
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(samerows(rows[i], expected[i])) << "search " << i;
+}
+
+TEST(Library, SearchesInEightThreadsGiveTheirRowsAlone) {
+    const std::vector<std::vector<fractions::row>> expected = alone();
+    std::vector<std::vector<fractions::row>> rows(std::size(cases));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        threads.emplace_back([&, i] { rows[i] = opened(cases[i]).take(cases[i].rows); });
+    for (std::thread &t : threads) t.join();
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(samerows(rows[i], expected[i])) << "search " << i;
+}
+
+// A program may round otherwise; the library sets its own modes and gives
+// the program's back.
+TEST(Library, RowsDoNotDependOnTheCallersRoundingMode) {
+    const std::vector<std::vector<fractions::row>> expected = alone();
+    for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const std::vector<fractions::row> rows = opened(cases[i]).take(cases[i].rows);
+            EXPECT_EQ(std::fegetround(), mode);
+            EXPECT_TRUE(samerows(rows, expected[i])) << "search " << i << " in mode " << mode;
+        }
+        std::fesetround(FE_TONEAREST);
+    }
+}
+
+TEST(Library, TakesRowsUntilTheSearchEnds) {
+    fractions::search s(0.75, fractions::numberset::fromcode(2), fractions::measure::linear);
+    const std::vector<fractions::row> rows = s.take(100);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_TRUE(s.ended());
+    EXPECT_FALSE(s.next().has_value());
+    EXPECT_EQ(rows.back().numerator.integer, 3);
+    EXPECT_EQ(rows.back().denominator.integer, 4);
+    EXPECT_EQ(rows.back().error, 0.0);
+    EXPECT_EQ(rows.back().step, 8u);
+}
+
+TEST(Library, TextsAsTheTableShowsThem) {
+    const struct {
+        fractions::row row;
+        const char *fraction, *number, *error;
+    } rows[] = {
+        {{{0, false}, {0, false}, NAN, NAN, 1}, "0÷0", "Error", "Error"},
+        {{{-355, false}, {113, false}, -3.141592920353982, 2.920353982418253e-06, 17},
+         "-355÷113", "-3.141592920353982", "0.0000029203539824"},
+        {{{1, true}, {1, true}, NAN, NAN, 3}, "∞÷∞", "Error", "Error"},
+        {{{-1, true}, {7, false}, -INFINITY, -INFINITY, 3}, "-∞÷7", "-Infinity", "-Infinity"},
+        {{{1, false}, {1, false}, 1, -1e300, 2}, "1÷1", "1", "+"},
+    };
+    for (const auto &r : rows) {
+        const fractions::rowtexts t = fractions::texts(r.row);
+        EXPECT_EQ(t.fraction, r.fraction);
+        EXPECT_EQ(t.number, r.number);
+        EXPECT_EQ(t.error, r.error);
+        const fractions::tabletexts table = fractions::tabletextsof(r.row);
+        std::string number(table.number.data(), table.number.size());
+        EXPECT_EQ(number.substr(0, number.find_last_not_of(' ') + 1), r.number);
+    }
+    const fractions::tabletexts table = fractions::tabletextsof(rows[1].row);
+    EXPECT_EQ(std::string(table.fraction.data(), table.fraction.size()), "-355\xF6" "113" + std::string(26, ' '));
+    EXPECT_EQ(fractions::numbertext(1e20), "+                  ");
+    EXPECT_EQ(fractions::numbertext(3.14159), "3.14159");
+}
+
+TEST(Library, ReadsTheArgumentsAsTheCommandLineDoes) {
+    EXPECT_EQ(fractions::readnumber(" 2.5 "), 2.5);
+    EXPECT_EQ(fractions::numberset::read("2.0"), fractions::numberset::fromcode(2));
+    EXPECT_EQ(fractions::numberset::read("6").label(), "13-smooth");
+    EXPECT_EQ(fractions::readmeasure("-0"), fractions::measure::linear);
+    EXPECT_EQ(fractions::readmeasure("1"), fractions::measure::logarithmic);
+    fractions::search s("3.14159", "1", "0");
+    EXPECT_EQ(s.number(), 3.14159);
+    EXPECT_EQ(s.set().label(), "all integers");
+
+    const struct {
+        const char *number, *set, *measure;
+        const char *message;
+    } rejected[] = {
+        {"abc", "1", "0", "number must be a decimal number, not \"abc\""},
+        {"1e999", "1", "0", "number must be at most 1.7976931348623157e308 in size, not \"1e999\""},
+        {"1.5", "7", "0", "set must be 1 to 6, not \"7\""},
+        {"1.5", "2.5", "0", "set must be 1 to 6, not \"2.5\""},
+        {"1.5", "2", "2", "measure must be 0 (linear) or 1 (logarithmic), not \"2\""},
+        {"1.5 2", "2", "0", "number must be a decimal number, not \"1.5 2\""},
+    };
+    for (const auto &r : rejected) {
+        try {
+            fractions::search bad(r.number, r.set, r.measure);
+            ADD_FAILURE() << r.message;
+        } catch (const std::invalid_argument &e) {
+            EXPECT_STREQ(e.what(), r.message);
+        }
+    }
+    EXPECT_THROW(fractions::numberset::fromcode(0), std::invalid_argument);
+}
+
+}  // namespace
