@@ -1,8 +1,9 @@
 # A thin front over CMake: `make run` builds and starts the tool, `make test`
 # builds and runs every test (plain, with the software extended arithmetic,
 # sanitized, fuzzed, and for Windows and ARM64 when their cross compilers
-# are present), `make install PREFIX=...` installs the program and its
-# manual page.
+# are present), `make install PREFIX=...` installs the program, its manual
+# page, the library with its CMake package and pkg-config file, and the
+# Python module.
 JOBS ?= 2
 CMAKE ?= cmake
 PREFIX ?= /usr/local
