@@ -38,7 +38,7 @@ void walkstep(searchstate &s) {
     const double e = quotienterror(s.measure, q);
     if (s.lasterror > e) {
         s.lasterror = e;
-        appendrow(s);
+        appendrow(s, q);
     }
     if (s.number1 == 0.0 && s.number2 == 0.0) {
         startwalk(s);

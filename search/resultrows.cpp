@@ -38,7 +38,9 @@ resultrow makerow(const errormeasure &m, double number1, double number2, std::ui
     return {number1, number2, static_cast<double>(q), rowerror(m, q), step};
 }
 
-void appendrow(searchstate &s) { s.rows.push_back(makerow(s.measure, s.number1, s.number2, s.steps)); }
+void appendrow(searchstate &s, extended q) {
+    s.rows.push_back({s.number1, s.number2, static_cast<double>(q), rowerror(s.measure, q), s.steps});
+}
 
 std::size_t writefraction(double number1, double number2, char *out) {
     char *at = out;
