@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr char usage[] = "usage: fractions [--list] [--rows N|all] [--format F] [NUMBER [SET [MEASURE]]]\n";
+constexpr char usage[] =
+    "usage: fractions [--list] [--rows N|all] [--format F] [--max-denominator N]\n"
+    "                 [--within E] [NUMBER [SET [MEASURE]]]\n";
 constexpr char version[] = "fractions " FRACTIONS_VERSION "\n";
 
 constexpr char help[] = R"(
@@ -35,6 +37,11 @@ read from standard input (such as: echo 3.14159 1 0 | fractions).
 
   --list        print the rows even when the output is a terminal
   --rows N|all  print N rows (25 when not given), or all until the search ends
+  --max-denominator N
+                end the rows before the first one whose denominator is above N
+  --within E    end the rows after the first one whose error is at most E in
+                size (E in cents for the logarithmic measure); with --rows and
+                each other, whichever ends first
   --format F    how the rows are printed:
                   text  the table's three columns, after a header line
                   csv   numerator,denominator,number,error,step (RFC 4180)
@@ -68,6 +75,24 @@ bool readrows(const std::string &text, listingoptions &options) {
     if (error != std::errc{} || at != end || rows == 0) return false;
     options.allrows = false;
     options.rows = rows;
+    return true;
+}
+
+// --max-denominator: a whole number from 1 up.
+bool readmaxdenominator(const std::string &text, listingoptions &options) {
+    std::uint64_t bound = 0;
+    const char *end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, bound);
+    if (error != std::errc{} || at != end || bound == 0) return false;
+    options.maxdenominator = bound;
+    return true;
+}
+
+// --within: a decimal number from 0 up, read as the answers are.
+bool readwithin(const std::string &text, listingoptions &options) {
+    const answerread a = readwhole(question::number, text);
+    if (!a.rejection.empty() || !(a.value >= 0)) return false;
+    options.within = a.value;
     return true;
 }
 
@@ -148,11 +173,19 @@ commandline parsecommandline(int argc, const char *const *argv) {
     std::string texts[std::size(arguments)];
     for (std::size_t i = 0; i < std::size(arguments); ++i) app.add_option(arguments[i].name, texts[i]);
     app.add_flag("--list", c.listing.list);
-    std::string rows, format;
+    std::string rows, format, maxdenominator, within;
     // Given twice, the later one counts.
     app.add_option("--rows", rows)
         ->type_name("N|all")
         ->check(valuecheck(readrows, "a whole number from 1 up, or all"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--max-denominator", maxdenominator)
+        ->type_name("N")
+        ->check(valuecheck(readmaxdenominator, "a whole number from 1 up"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--within", within)
+        ->type_name("E")
+        ->check(valuecheck(readwithin, "a number from 0 up"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--format", format)
         ->type_name("text|csv|json")
@@ -169,6 +202,8 @@ commandline parsecommandline(int argc, const char *const *argv) {
     }
     if (!rows.empty()) readrows(rows, c.listing);
     if (!format.empty()) readformat(format, c.listing);
+    if (!maxdenominator.empty()) readmaxdenominator(maxdenominator, c.listing);
+    if (!within.empty()) readwithin(within, c.listing);
 
     std::string err;
     for (std::size_t i = 0; i < std::size(arguments); ++i)

@@ -1,6 +1,7 @@
 #include "listing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -269,14 +270,26 @@ void clearprogress(const listingrun &run) {
     if (run.progresswidth > 0) writeerror('\r' + std::string(run.progresswidth + interruptecho, ' ') + '\r');
 }
 
+bool beyonddenominator(const listingoptions &options, const fractions::row &r) {
+    return options.maxdenominator &&
+           (r.denominator.infinite || static_cast<std::uint64_t>(r.denominator.integer) > *options.maxdenominator);
+}
+
+// A NaN error (0/0) is within no bound.
+bool withinerror(const listingoptions &options, const fractions::row &r) {
+    return options.within && std::fabs(r.error) <= *options.within;
+}
+
 // Each row is written out as it comes and kept nowhere: an endless table
 // must not fill the memory.
 stop listrows(listingrun &run) {
     while (!run.search.ended() && (run.options.allrows || run.rows < run.options.rows)) {
         if (interruptcame()) return stop::interrupted;
         if (const std::optional<fractions::row> r = run.search.next()) {
+            if (beyonddenominator(run.options, *r)) return stop::finished;
             appendlistingrow(run.pending, run.options.format, *r);
             ++run.rows;
+            if (withinerror(run.options, *r)) return stop::finished;
         }
         const std::uint64_t now = run.clock();
         if (run.pending.size() >= flushbytes || now - run.lastflush >= run.frequency / flushespersecond) {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 
 #include "app.h"
@@ -16,6 +17,12 @@ struct listingoptions {
     bool allrows = false;
     std::uint64_t rows = pagerows;
     listformat format = listformat::text;
+    // Bounds that end the listing, and the search with it: before the first
+    // row whose denominator is above maxdenominator (an infinite one is above
+    // every bound), and after the first row whose error is at most `within`
+    // in size, in the measure's unit (cents for the logarithmic one).
+    std::optional<std::uint64_t> maxdenominator;
+    std::optional<double> within;
 };
 
 // The format's header line ("" for one without), and a row as one line,

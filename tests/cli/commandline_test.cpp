@@ -22,7 +22,9 @@ std::string describe(const std::vector<const char *> &arguments) {
 }
 
 const std::optional<double> none;
-const std::string usage = "usage: fractions [--list] [--rows N|all] [--format F] [NUMBER [SET [MEASURE]]]\n";
+const std::string usage =
+    "usage: fractions [--list] [--rows N|all] [--format F] [--max-denominator N]\n"
+    "                 [--within E] [NUMBER [SET [MEASURE]]]\n";
 
 TEST(CommandLine, EachArgumentAnswersItsQuestionByTheDialoguesRules) {
     const struct {
@@ -123,6 +125,32 @@ TEST(CommandLine, TakesTheListingOptions) {
     EXPECT_EQ(parse({"3.14159", "--rows", "3", "1", "--format", "csv", "0"}).answers.errortype, 0);
 }
 
+TEST(CommandLine, TakesTheBoundsOfTheListing) {
+    const std::optional<std::uint64_t> nodenominator;
+    const std::optional<double> noerror;
+    const struct {
+        std::vector<const char *> arguments;
+        std::optional<std::uint64_t> maxdenominator;
+        std::optional<double> within;
+    } cases[] = {
+        {{}, nodenominator, noerror},
+        {{"--max-denominator", "1000"}, 1000, noerror},
+        {{"--max-denominator=1", "--max-denominator", "7"}, 7, noerror},  // the later one counts
+        {{"--within", "0.5"}, nodenominator, 0.5},
+        {{"--within=0"}, nodenominator, 0.0},
+        {{"--within", " 1e-3 "}, nodenominator, 1e-3},
+        {{"--within", "-0"}, nodenominator, -0.0},
+        {{"--within", "1e-9", "--max-denominator", "18446744073709551615"}, 18446744073709551615u, 1e-9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(describe(c.arguments));
+        const commandline parsed = parse(c.arguments);
+        ASSERT_FALSE(parsed.finished) << parsed.err;
+        EXPECT_EQ(parsed.listing.maxdenominator, c.maxdenominator);
+        EXPECT_EQ(parsed.listing.within, c.within);
+    }
+}
+
 TEST(CommandLine, AnUnknownOptionOrABadValueGetsItsErrorAndTheUsageLine) {
     const std::string rows = "fractions: --rows: must be a whole number from 1 up, or all, not ";
     const struct {
@@ -142,6 +170,11 @@ TEST(CommandLine, AnUnknownOptionOrABadValueGetsItsErrorAndTheUsageLine) {
         {{"--rows"}, "fractions: --rows: 1 required N|all missing"},
         {{"--format", "xml"}, "fractions: --format: must be text, csv or json, not \"xml\""},
         {{"--format"}, "fractions: --format: 1 required text|csv|json missing"},
+        {{"--max-denominator", "0"}, "fractions: --max-denominator: must be a whole number from 1 up, not \"0\""},
+        {{"--max-denominator", "1e3"}, "fractions: --max-denominator: must be a whole number from 1 up, not \"1e3\""},
+        {{"--within", "-1e-3"}, "fractions: --within: must be a number from 0 up, not \"-1e-3\""},
+        {{"--within", "x"}, "fractions: --within: must be a number from 0 up, not \"x\""},
+        {{"--within", "1e999"}, "fractions: --within: must be a number from 0 up, not \"1e999\""},
         {{"--bogus", "7"}, "fractions: unknown option \"--bogus\""},  // before any answer is read
     };
     for (const auto &c : cases) {
@@ -164,7 +197,8 @@ TEST(CommandLine, HelpFitsAnEightyColumnTerminalAndStartsWithTheUsageLine) {
         EXPECT_EQ(parsed.out.substr(0, usage.size()), usage);
         std::istringstream lines(parsed.out);
         for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
-        for (const char *topic : {"--rows N|all", "13-smooth", "logarithmic", "Down and Up", "Exit status"})
+        for (const char *topic : {"--rows N|all", "--max-denominator N", "--within E", "13-smooth", "logarithmic",
+                                  "Down and Up", "Exit status"})
             EXPECT_NE(parsed.out.find(topic), std::string::npos) << topic;
     }
 }

@@ -150,6 +150,45 @@ TEST(Listing, CsvAndJsonGiveThePartsExactlyAndTheTextsAsShown) {
     EXPECT_EQ(listingheader(listformat::json), "");
 }
 
+// The last row each bound lets through, and the number of rows.
+TEST(Listing, BoundsEndTheRowsWhereTheyAreReached) {
+    const std::optional<std::uint64_t> nodenominator;
+    const std::optional<double> noerror;
+    const struct {
+        double target;
+        int numtype, errortype;
+        std::optional<std::uint64_t> maxdenominator;
+        std::optional<double> within;
+        std::uint64_t rows;  // --rows, or 0 for all
+        std::size_t printed;
+        const char *last;
+    } cases[] = {
+        {3.141592653589793, 1, 0, 1000, noerror, 0, 17, "355÷113"},
+        {3.141592653589793, 1, 0, 113, noerror, 0, 17, "355÷113"},  // the bound itself passes
+        {3.141592653589793, 1, 0, 112, noerror, 0, 16, "333÷106"},
+        {3.141592653589793, 1, 0, 1000, noerror, 5, 5, "13÷4"},      // --rows first
+        {3.141592653589793, 1, 0, nodenominator, 1e-3, 0, 10, "201÷64"},
+        {3.141592653589793, 1, 0, 100, 1e-9, 0, 15, "311÷99"},     // the denominator first
+        {1.4983070768766815, 6, 1, nodenominator, 0.5, 0, 4, "364÷243"},  // in cents
+        {0.75, 2, 0, nodenominator, 0.0, 0, 5, "3÷4"},             // an exact hit
+        {1e300, 1, 0, 1, noerror, 0, 2, "1÷1"},  // its last row, ∞÷∞, is beyond every bound
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target << " in set " << c.numtype << ", measure " << c.errortype
+                                        << ", last row " << c.last);
+        startlisting();
+        listingoptions options;
+        options.allrows = c.rows == 0;
+        options.rows = c.rows;
+        options.maxdenominator = c.maxdenominator;
+        options.within = c.within;
+        EXPECT_EQ(list({c.target, c.numtype, c.errortype}, options), 0);
+        const std::vector<std::string> printed = lines(streams.output);
+        ASSERT_EQ(printed.size(), c.printed + 1);
+        EXPECT_EQ(printed.back().substr(0, printed.back().find(' ')), c.last);
+    }
+}
+
 const std::string menuandquestions =
     "What number you want to convert to fractions?\n"
     "1. all integers\n2. 3-smooth\n3. 5-smooth\n4. 7-smooth\n5. 11-smooth\n6. 13-smooth\n"
