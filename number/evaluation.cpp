@@ -284,7 +284,8 @@ decision boundpass(workmeter &w, std::int64_t bits, const expression &x, const s
         if ((n.left >= 0 && !a) || (n.right >= 0 && !b)) continue;  // above an undecided part
         const std::optional<ratio> *right = n.right >= 0 ? &exact[static_cast<std::size_t>(n.right)].value : nullptr;
         outcome o = nodebound(k, x, n, a, b, right && *right ? &**right : nullptr);
-        if (w.over()) return {true, reject(n.offset, reasons::toomuchwork)};
+        // Too much work is a fault of the whole, not of the part it ran out in.
+        if (w.over()) return {true, reject(0, reasons::toomuchwork)};
         if (o.fault) return {true, reject(n.offset, o.fault)};
         if (o.undecided) {
             if (!firstundecided) firstundecided = reject(n.offset, o.undecided);
@@ -309,7 +310,7 @@ evaluated evaluate(const expression &x) {
         if (!operandsexact(n, exact)) continue;
         exact[i] = exactnode(w, x, n, exact);
         if (exact[i].fault) return reject(n.offset, exact[i].fault);
-        if (w.over()) return reject(n.offset, reasons::toomuchwork);
+        if (w.over()) return reject(0, reasons::toomuchwork);
     }
     if (exact.back().value) return roundexact(*exact.back().value, x.nodes.back().offset);
     decision d;
