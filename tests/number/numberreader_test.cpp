@@ -319,7 +319,6 @@ const rejection rejections[] = {
     {repeated("-", 101) + "1", 101, "nested too deeply (more than 100 levels)"},
     {repeated("1+", 2048) + "1", 4097, "longer than 4096 characters"},
     {repeated("1", 1000000) + "c", 4097, "longer than 4096 characters"},
-    {repeated("ln(3)-ln(3)+", 300) + "0", 1, "too much work to decide its double"},
 };
 
 TEST(NumberReader, RejectionsNameTheColumnAndTheReason) {
@@ -329,6 +328,16 @@ TEST(NumberReader, RejectionsNameTheColumnAndTheReason) {
         EXPECT_EQ(n.column, r.column) << r.text.substr(0, 60);
         EXPECT_EQ(n.reason, r.reason) << r.text.substr(0, 60);
     }
+}
+
+// An exact 0 by 600 logs: undecided at every precision, and ended by the
+// bound on the work (a quarter of a second here, half a minute sanitized:
+// a test of its own, which runs beside the others).
+TEST(NumberReaderWork, TooMuchWorkEndsInARejection) {
+    const numberread r = readnumber(repeated("ln(3)-ln(3)+", 300) + "0");
+    EXPECT_FALSE(r.accepted);
+    EXPECT_EQ(r.column, 1u);
+    EXPECT_EQ(r.reason, "too much work to decide its double");
 }
 
 TEST(NumberReader, LongTextsAreReadWhereTheyAreWellFormed) {
