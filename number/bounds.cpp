@@ -124,9 +124,10 @@ std::int64_t squarerootof(std::int64_t n) {
 }
 
 // e^x for a point x, |x| < 2^20 ln 2. With n the integer nearest x / ln 2
-// and r = x - n ln 2 (|r| < 0.35; any n would keep the bound right),
-// e^x = 2^n (e^t)^(2^s) for t = r / 2^s, and e^t = sum t^j / j! for
-// j < terms with a tail below 2 |t|^terms / terms!, since every ratio of
+// and r = x - n ln 2 (|r| about 0.35 at most; any n would keep the bound
+// right), e^x = 2^n (e^t)^(2^s) for t = r / 2^s, s chosen from the bound
+// on r so that |t| < 2^tau <= 2^-5, and e^t = sum t^j / j! for j < terms
+// with a tail below 2 |t|^terms <= 2^(1 + tau terms), since every ratio of
 // successive terms is at most |t| <= 1/2. Each squaring doubles the
 // relative width: s + 32 guard bits cover it.
 interval exppoint(working at, constants &k, const dyadic &x) {
@@ -136,7 +137,7 @@ interval exppoint(working at, constants &k, const dyadic &x) {
     const interval l2 = ln2(k);
     const std::int64_t n = nearestinteger(dyadicquotient(inner, x, l2.lo, false));
     const interval r = difference(inner, pointinterval(x), product(inner, smallinteger(n), l2));
-    // |t| < 2^tau with tau <= -1 whatever r came to.
+    // |r| < 2^top, so |t| < 2^(-halvings - 1) whatever r came to.
     const std::int64_t s = halvings + std::max<std::int64_t>(0, magnitudetop(r) + 1);
     const interval t = scaled(r, -s);
     const std::int64_t tau = std::clamp<std::int64_t>(magnitudetop(t), -inner.bits, -1);
@@ -152,8 +153,9 @@ interval exppoint(working at, constants &k, const dyadic &x) {
 
 // ln x for a point x > 0. With x = y 2^n, y in [3/4, 3/2), and
 // z = (y - 1) / (y + 1), |z| <= 1/5: ln x = n ln 2 + 2 z S, S = sum
-// z^(2j) / (2j + 1). S is taken to terms terms; its tail is below
-// z^(2 terms) / (1 - z^2) <= 2 (z^2)^terms.
+// z^(2j) / (2j + 1) = 2 atanh(z) / (2z). S is taken to terms terms; with
+// |z| < 2^tau <= 1/4 its tail is below z^(2 terms) / (1 - z^2)
+// <= 2^(1 + 2 tau terms).
 interval logpoint(working at, constants &k, const dyadic &x) {
     const working inner{at.work, at.bits + 32};
     std::int64_t n = topbit(x) - 1;
