@@ -147,6 +147,13 @@ const formcase forms[] = {
     {"sqrt(2)*sqrt(2)", "0x1p+1", MPFR(real(2))},
     {"2^log2(3)", "0x1.8p+1", MPFR(real(3))},
     {"ln(pi)/ln(2)-log2(pi)+1", "0x1p+0", MPFR(real(1))},
+    {"+701.955c", "0x1.7ffffffcc795cp+0", MPFR(cents("701.955"))},
+    {"--7\\12", "-0x1.55b8108f0ec5ep-1", MPFR(-steps(-7, 12))},
+    {"2^-7\\12", "0x1.96963f27ea78bp+0", MPFR(pow(real(2), steps(-7, 12)))},
+    {"0^pi", "0x0p+0", MPFR(real(0L))},
+    {"(-2)^3", "-0x1p+3", MPFR(real(-8))},
+    {"(-pi)^2", "0x1.3bd3cc9be45dep+3", MPFR(pi() * pi())},
+    {"cbrt(-8)", "-0x1p+1", MPFR(real(-2))},
     // Exact cases, found exactly.
     {"sqrt(9/4)", "0x1.8p+0", MPFR(real(3) / real(2))},
     {"2^(12/12)", "0x1p+1", MPFR(real(2))},
