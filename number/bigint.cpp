@@ -41,11 +41,16 @@ std::int64_t bitlength(const bigint &x) {
 
 void chargeproduct(workmeter &w, const bigint &a, const bigint &b) { w.spent += words(a) * words(b); }
 
-// A quotient costs about four products of its size and the divisor's.
+// A quotient costs about four products of its size and the divisor's, and
+// a division of two words by one for each word of the dividend.
 void chargequotient(workmeter &w, const bigint &a, const bigint &b) {
     const std::uint64_t qwords = words(a) > words(b) ? words(a) - words(b) + 1 : 1;
-    w.spent += 4 * qwords * words(b) + words(a);
+    w.spent += 4 * qwords * words(b) + 8 * words(a);
 }
+
+// A sum with its alignment, rounding and copies costs about sixteen
+// products of a word for each word.
+void chargesum(workmeter &w, const bigint &a, const bigint &b) { w.spent += 16 * (words(a) + words(b)); }
 
 // Boost's binary gcd costs about a hundred products of its operands.
 void chargegcd(workmeter &w, const bigint &a, const bigint &b) { w.spent += 128 * words(a) * words(b); }

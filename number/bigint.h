@@ -32,6 +32,7 @@ std::int64_t bitlength(const bigint &x);
 void chargeproduct(workmeter &w, const bigint &a, const bigint &b);
 void chargequotient(workmeter &w, const bigint &a, const bigint &b);
 void chargegcd(workmeter &w, const bigint &a, const bigint &b);
+void chargesum(workmeter &w, const bigint &a, const bigint &b);
 
 // floor(|m| / 2^s) with the sign of m, rounded toward -infinity, or toward
 // +infinity when up: the directed rounding every bound is made with. s >= 0.

@@ -31,6 +31,7 @@ dyadic exactsum(const dyadic &a, const dyadic &b) {
 }
 
 dyadic dyadicsum(working at, const dyadic &a, const dyadic &b, bool up) {
+    chargesum(*at.work, a.m, b.m);
     if (a.m == 0) return rounded(b, at.bits, up);
     if (b.m == 0) return rounded(a, at.bits, up);
     const bool afirst = topbit(a) >= topbit(b);
@@ -151,6 +152,18 @@ interval exppoint(working at, constants &k, const dyadic &x) {
     return outward(scaled(h, n), at.bits);
 }
 
+working constantprecision(const constants &k) { return {k.at.work, k.at.bits + constantmargin}; }
+
+// 1/(2j + 1), made once per pass at the precision of its constants, the
+// highest any ln of the pass is taken at.
+const interval &oddreciprocal(constants &k, std::int64_t j) {
+    const working at{k.at.work, constantprecision(k).bits + 32};
+    while (static_cast<std::int64_t>(k.oddreciprocals.size()) <= j) {
+        k.oddreciprocals.push_back(reciprocal(at, 2 * static_cast<std::int64_t>(k.oddreciprocals.size()) + 1));
+    }
+    return k.oddreciprocals[static_cast<std::size_t>(j)];
+}
+
 // ln x for a point x > 0. With x = y 2^n, y in [3/4, 3/2), and
 // z = (y - 1) / (y + 1), |z| <= 1/5: ln x = n ln 2 + 2 z S, S = sum
 // z^(2j) / (2j + 1) = 2 atanh(z) / (2z). S is taken to terms terms; with
@@ -170,9 +183,9 @@ interval logpoint(working at, constants &k, const dyadic &x) {
     // z^2 < 2^(2 tau) <= 1/4.
     const std::int64_t tau = std::clamp<std::int64_t>(magnitudetop(z), -inner.bits, -1);
     const std::int64_t terms = (inner.bits + 2) / (-2 * tau) + 2;
-    interval h = reciprocal(inner, 2 * terms - 1);
+    interval h = oddreciprocal(k, terms - 1);
     for (std::int64_t j = terms - 2; j >= 0 && !at.work->over(); --j) {
-        h = sum(inner, reciprocal(inner, 2 * j + 1), product(inner, z2, h));
+        h = sum(inner, oddreciprocal(k, j), product(inner, z2, h));
     }
     h = widened(h, {1, 1 + 2 * tau * terms}, inner);
     return outward(sum(inner, multiple, scaled(product(inner, z, h), 1)), at.bits);
@@ -206,8 +219,6 @@ interval fixedinterval(const fixedsum &s, std::int64_t tail, std::int64_t bits) 
     const std::int64_t spread = s.count + tail;
     return {{s.total - spread, -bits}, {s.total + spread, -bits}};
 }
-
-working constantprecision(const constants &k) { return {k.at.work, k.at.bits + constantmargin}; }
 
 }  // namespace
 

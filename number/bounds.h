@@ -5,6 +5,7 @@
 // how narrow the result is; the rounding is decided once it is narrow enough.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "bigint.h"
 #include "ratio.h"
@@ -26,10 +27,12 @@ struct working {
 };
 
 // The constants, each made once per pass at its precision plus a margin
-// that covers the largest multiple of ln 2 an argument reduction takes.
+// that covers the largest multiple of ln 2 an argument reduction takes, and
+// the reciprocals 1/(2j + 1) the series of ln takes, made once per pass.
 struct constants {
     working at;
     std::optional<interval> ln2, ln10, pi, e, phi;
+    std::vector<interval> oddreciprocals;
 };
 
 // The exponent of the leading bit plus 1: 2^(t-1) <= |x| < 2^t, x != 0.

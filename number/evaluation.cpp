@@ -270,7 +270,7 @@ decision roundbound(const interval &a, std::size_t offset) {
 
 // One pass at one precision: a final verdict, or the reason it is undecided.
 decision boundpass(workmeter &w, std::int64_t bits, const expression &x, const std::vector<exactoutcome> &exact) {
-    constants k{{&w, bits}, {}, {}, {}, {}, {}};
+    constants k{{&w, bits}, {}, {}, {}, {}, {}, {}};
     std::vector<outcome> bounds(x.nodes.size());
     std::optional<evaluated> firstundecided;
     for (std::size_t i = 0; i < x.nodes.size(); ++i) {
