@@ -118,9 +118,10 @@ CLI::Validator valuecheck(bool (*read)(const std::string &, listingoptions &), c
 }
 
 // An argument answers its question as a typed answer would, and must be
-// used up whole; blanks around the number are allowed, as when typed.
-bool readargument(question q, const std::string &text, std::optional<double> &value, std::string &err) {
-    const answerread a = readwhole(q, text);
+// used up whole (blanks around it are allowed, as when typed); the number
+// may be written in the forms of the number reader too.
+bool takeargument(question q, const std::string &text, std::optional<double> &value, std::string &err) {
+    const answerread a = readargument(q, text);
     if (!a.rejection.empty()) {
         err = programmessage(a.rejection) + '\n';
         return false;
@@ -143,9 +144,12 @@ std::string usageerror(const CLI::App &app, const CLI::ParseError &e) {
     const std::vector<std::string> extra = app.remaining();
     if (dynamic_cast<const CLI::ExtrasError *>(&e) && !extra.empty()) {
         const std::string &first = extra.front();
-        if (first.size() > 1 && first[0] == '-' && readwhole(question::number, first).rejection.empty())
-            return quotedtext(first) + " is taken for an option: write it -0" + first.substr(1) +
-                   ", or put -- before the numbers";
+        // A number that begins with a sign and no digit, as -.5, -7\12 or
+        // -701.955c, reads as an option.
+        if (first.size() > 1 && first[0] == '-' && readargument(question::number, first).rejection.empty())
+            return quotedtext(first) + " is taken for an option: " +
+                   (first[1] == '.' ? "write it -0" + first.substr(1) + ", or put" : "put") +
+                   " -- before the numbers";
         if (first.size() > 1 && first[0] == '-') return "unknown option " + quotedtext(first);
         return "too many arguments: " + quotedtext(first) + " after NUMBER SET MEASURE";
     }
@@ -207,7 +211,7 @@ commandline parsecommandline(int argc, const char *const *argv) {
 
     std::string err;
     for (std::size_t i = 0; i < std::size(arguments); ++i)
-        if (app.count(arguments[i].name) > 0 && !readargument(arguments[i].q, texts[i], arguments[i].value, err))
+        if (app.count(arguments[i].name) > 0 && !takeargument(arguments[i].q, texts[i], arguments[i].value, err))
             return finish(c, rejectstatus, "", err);
     return c;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "number/numberreader.h"
 #include "search/numbersets.h"
 
 namespace {
@@ -77,6 +78,19 @@ answerread readwhole(question q, const std::string &text) {
     answerread a = readanswer(q, text);
     if (a.rejection.empty() && text.find_first_not_of(whitespace, a.used) != std::string::npos)
         a.rejection = rejection(q, text);
+    return a;
+}
+
+answerread readargument(question q, const std::string &text) {
+    if (q != question::number) return readwhole(q, text);
+    const numberread r = readnumber(text);
+    answerread a;
+    if (r.accepted) {
+        a.value = r.value;
+        a.used = text.size();
+    } else {
+        a.rejection = numbermessage(text, r);
+    }
     return a;
 }
 

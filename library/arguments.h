@@ -22,9 +22,14 @@ struct answerread {
 // overflows a double fails the extraction, and so is rejected.
 answerread readanswer(question q, const std::string &text);
 
-// The same for an answer that is a text of its own (an argument): the
-// number must use it up whole, blanks around it allowed.
+// The same for an answer that is a text of its own: the number must use it
+// up whole, blanks around it allowed.
 answerread readwhole(question q, const std::string &text);
+
+// An argument, as the command line and the library read one: the set and
+// the measure as a typed answer, the number in any of the forms of the
+// number reader (number/numberreader.h), a decimal read as typed among them.
+answerread readargument(question q, const std::string &text);
 
 // The message for an answer whose text is wrong as a whole (an argument with
 // more than a number in it), and for an input that ended before the answer.

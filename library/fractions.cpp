@@ -17,8 +17,8 @@ namespace {
 
 [[noreturn]] void reject(const std::string &message) { throw std::invalid_argument(message); }
 
-double readargument(question q, std::string_view text) {
-    const answerread a = readwhole(q, std::string(text));
+double readtext(question q, std::string_view text) {
+    const answerread a = readargument(q, std::string(text));
     if (!a.rejection.empty()) reject(a.rejection);
     return a.value;
 }
@@ -58,15 +58,15 @@ numberset numberset::fromcode(int code) {
 }
 
 numberset numberset::read(std::string_view text) {
-    return numberset(setid(*setofcode(readargument(question::set, text))));
+    return numberset(setid(*setofcode(readtext(question::set, text))));
 }
 
 std::string numberset::label() const { return setlabel(internalset(id)); }
 
-double readnumber(std::string_view text) { return readargument(question::number, text); }
+double readnumber(std::string_view text) { return readtext(question::number, text); }
 
 measure readmeasure(std::string_view text) {
-    const measurekind kind = *measureofcode(readargument(question::measure, text));
+    const measurekind kind = *measureofcode(readtext(question::measure, text));
     return kind == measurekind::logarithmic ? measure::logarithmic : measure::linear;
 }
 

@@ -54,24 +54,25 @@ TEST(CommandLine, EachArgumentAnswersItsQuestionByTheDialoguesRules) {
 }
 
 TEST(CommandLine, RejectsAnArgumentWithOneLineNamingItAndWhatIsAllowed) {
-    const std::string number = "fractions: number must be a decimal number, not ";
-    const std::string large = "fractions: number must be at most 1.7976931348623157e308 in size, not ";
+    const auto number = [](const std::string &quoted, int column, const std::string &reason) {
+        return "fractions: number " + quoted + ": column " + std::to_string(column) + ": " + reason;
+    };
     const std::string set = "fractions: set must be 1 to 6, not ";
     const std::string measure = "fractions: measure must be 0 (linear) or 1 (logarithmic), not ";
     const struct {
         std::vector<const char *> arguments;
         std::string err;
     } cases[] = {
-        {{"abc"}, number + "\"abc\""},
-        {{""}, number + "\"\""},
-        {{"inf"}, number + "\"inf\""},
-        {{"nan"}, number + "\"nan\""},
-        {{"0x10"}, number + "\"0x10\""},
-        {{"3.14159 1 0"}, number + "\"3.14159 1 0\""},
-        {{"1e999"}, large + "\"1e999\""},
-        {{"-1e999", "1", "0"}, large + "\"-1e999\""},
-        {{"\x1b[2J"}, number + "\"\\x1B[2J\""},
-        {{"abc", "7"}, number + "\"abc\""},  // the first one wrong is named
+        {{"abc"}, number("\"abc\"", 1, "unknown name \"abc\"")},
+        {{""}, number("\"\"", 1, "no number")},
+        {{"inf"}, number("\"inf\"", 1, "unknown name \"inf\"")},
+        {{"nan"}, number("\"nan\"", 1, "unknown name \"nan\"")},
+        {{"0x10"}, number("\"0x10\"", 2, "write the number in decimal: 0x is not read")},
+        {{"3.14159 1 0"}, number("\"3.14159 1 0\"", 9, "missing operator")},
+        {{"1e999"}, number("\"1e999\"", 1, "beyond the largest double")},
+        {{"-1e999", "1", "0"}, number("\"-1e999\"", 1, "beyond the largest double")},
+        {{"\x1b[2J"}, number("\"\\x1B[2J\"", 1, "unexpected character")},
+        {{"abc", "7"}, number("\"abc\"", 1, "unknown name \"abc\"")},  // the first one wrong is named
         {{"1.5", "7"}, set + "\"7\""},
         {{"1.5", "0"}, set + "\"0\""},
         {{"1.5", "2.5"}, set + "\"2.5\""},

@@ -37,10 +37,23 @@ for answers in "1.5 7" "1.5 1 2" "abc"; do
     [ -s "$work/out" ] && fail "rejected $answers: something on standard output"
     expect "rejected $answers: lines on standard error" "$(wc -l <"$work/err")" 1
 done
-expect "the set message" "$(cat "$work/err")" 'fractions: number must be a decimal number, not "abc"'
+expect "the number message" "$(cat "$work/err")" 'fractions: number "abc": column 1: unknown name "abc"'
 echo 1.5 7 | "$program" >"$work/out" 2>"$work/err"
 expect "a piped set of 7: status" $? 1
 expect "a piped set of 7" "$(cat "$work/err")" 'fractions: set must be 1 to 6, not "7"'
+
+# A number written as people write it gives the rows of its double; piped
+# in, an answer is still read as a decimal, so 3/2 is 3 and a set of /2.
+for form in 'sqrt(2)=1.4142135623730951' '7\12=1.4983070768766815' '701.955c=1.4999999992501989' \
+            '(1+sqrt(5))/2=1.618033988749895' '-7\12=0.66741992708501718' '3/2*-1.955c=1.4983070776256364'; do
+    "$program" --format csv --rows 25 "${form%%=*}" 3 1 >"$work/out" 2>"$work/err"
+    "$program" --format csv --rows 25 "${form#*=}" 3 1 >"$work/rows"
+    cmp -s "$work/out" "$work/rows" || fail "the number ${form%%=*}: not the rows of ${form#*=}"
+done
+echo 3/2 1 0 | "$program" >"$work/out" 2>"$work/err"
+expect "a piped 3/2" "$(cat "$work/err")" 'fractions: set must be 1 to 6, not "/2"'
+"$program" 'sqrt(-2)' 1 0 >"$work/out" 2>"$work/err"
+expect "the root of -2" "$(cat "$work/err")" 'fractions: number "sqrt(-2)": column 1: the root of a negative number'
 
 # Rows that cannot be written are an error, not a success.
 if [ -w /dev/full ]; then
@@ -52,7 +65,7 @@ fi
 # Options: a usage error has status 2; help and version go to standard output.
 "$program" --rows x >"$work/out" 2>"$work/err"
 expect "--rows x: status" $? 2
-expect "--rows x: lines on standard error" "$(wc -l <"$work/err")" 2
+expect "--rows x: lines on standard error" "$(wc -l <"$work/err")" 3  # the message, the usage
 "$program" --help >"$work/out" 2>"$work/err"
 expect "--help: status" $? 0
 [ -s "$work/err" ] && fail "--help: something on standard error"

@@ -143,6 +143,8 @@ TEST(Library, TextsAsTheTableShowsThem) {
 
 TEST(Library, ReadsTheArgumentsAsTheCommandLineDoes) {
     EXPECT_EQ(fractions::readnumber(" 2.5 "), 2.5);
+    EXPECT_EQ(fractions::readnumber("3/2"), 1.5);
+    EXPECT_EQ(fractions::readnumber("sqrt(2)"), 1.4142135623730951);
     EXPECT_EQ(fractions::numberset::read("2.0"), fractions::numberset::fromcode(2));
     EXPECT_EQ(fractions::numberset::read("6").label(), "13-smooth");
     EXPECT_EQ(fractions::readmeasure("-0"), fractions::measure::linear);
@@ -155,12 +157,13 @@ TEST(Library, ReadsTheArgumentsAsTheCommandLineDoes) {
         const char *number, *set, *measure;
         const char *message;
     } rejected[] = {
-        {"abc", "1", "0", "number must be a decimal number, not \"abc\""},
-        {"1e999", "1", "0", "number must be at most 1.7976931348623157e308 in size, not \"1e999\""},
+        {"abc", "1", "0", "number \"abc\": column 1: unknown name \"abc\""},
+        {"1e999", "1", "0", "number \"1e999\": column 1: beyond the largest double"},
+        {"sqrt(-2)", "1", "0", "number \"sqrt(-2)\": column 1: the root of a negative number"},
         {"1.5", "7", "0", "set must be 1 to 6, not \"7\""},
         {"1.5", "2.5", "0", "set must be 1 to 6, not \"2.5\""},
         {"1.5", "2", "2", "measure must be 0 (linear) or 1 (logarithmic), not \"2\""},
-        {"1.5 2", "2", "0", "number must be a decimal number, not \"1.5 2\""},
+        {"1.5 2", "2", "0", "number \"1.5 2\": column 5: missing operator"},
     };
     for (const auto &r : rejected) {
         try {

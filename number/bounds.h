@@ -1,0 +1,81 @@
+#pragma once
+// Intervals with dyadic ends (m × 2^e), rounded outward: each operation's
+// result contains the exact result of the same operation on every pair of
+// values within its operands, at any precision. The precision decides only
+// how narrow the result is; the rounding is decided once it is narrow enough.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "bigint.h"
+#include "ratio.h"
+
+struct dyadic {
+    bigint m = 0;
+    std::int64_t e = 0;
+};
+
+struct interval {
+    dyadic lo, hi;
+};
+
+// The precision of one pass: significant bits kept in each end of a result,
+// and the meter every product is charged to.
+struct working {
+    workmeter *work;
+    std::int64_t bits;
+};
+
+// The constants, each made once per pass at its precision plus a margin
+// that covers the largest multiple of ln 2 an argument reduction takes, and
+// the reciprocals 1/(2j + 1) the series of ln takes, made once per pass.
+struct constants {
+    working at;
+    std::optional<interval> ln2, ln10, pi, e, phi;
+    std::vector<interval> oddreciprocals;
+};
+
+// The exponent of the leading bit plus 1: 2^(t-1) <= |x| < 2^t, x != 0.
+std::int64_t topbit(const dyadic &x);
+int signof(const dyadic &x);
+int compare(const dyadic &a, const dyadic &b);
+
+interval pointinterval(const dyadic &x);
+interval ratiointerval(working at, const ratio &r);
+bool iszero(const interval &a);          // exactly [0, 0]
+bool containszero(const interval &a);    // lo <= 0 <= hi
+bool positive(const interval &a);        // lo > 0
+bool negative(const interval &a);        // hi < 0
+
+interval negated(interval a);
+interval scaled(interval a, std::int64_t k);  // × 2^k, exact
+interval sum(working at, const interval &a, const interval &b);
+interval difference(working at, const interval &a, const interval &b);
+interval product(working at, const interval &a, const interval &b);
+interval quotient(working at, const interval &a, const interval &b);  // 0 not in b
+interval square(working at, const interval &a);
+interval integerpower(working at, const interval &a, std::uint64_t k);  // k >= 1
+interval squareroot(working at, const interval &a);                     // lo >= 0
+interval cuberoot(working at, const interval &a);
+// e^a for |a| within 2^20 ln 2 (see exponentlimit); ln a for lo > 0.
+interval exponential(constants &k, const interval &a);
+interval logarithm(constants &k, const interval &a);
+
+interval ln2(constants &k);
+interval ln10(constants &k);
+interval pi(constants &k);
+interval eulernumber(constants &k);
+interval goldenratio(constants &k);
+
+// |log2 x| of every value computed is kept below this: larger and smaller
+// magnitudes are rejected before they are formed, so no exponent overflows
+// and no power takes unbounded time.
+constexpr std::int64_t magnitudebits = std::int64_t{1} << 20;
+// e^x within the magnitude bound: |x| < 2^20 ln 2 = 726817.39...
+constexpr std::int64_t exponentlimit = 726817;
+
+enum class range { inside, toolarge, toosmall };
+// Checks a result against the magnitude bound; an end that is merely tiny
+// (below 2^-2^20, with the other end above it or of the other sign) is
+// moved outward to 0 or to ±2^-2^20, which keeps the interval valid.
+range checkrange(interval &a);
