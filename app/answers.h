@@ -36,6 +36,12 @@ answerread readanswer(question q, const std::string &text);
 std::string rejection(question q, const std::string &text);
 std::string endofinput(question q);
 
-// The text between double quotes for a message, control characters shown
-// as \xNN so that no argument can send sequences to the terminal.
+// A text for a message: control characters (C0, DEL and C1, whether as
+// UTF-8 or as bytes) and bytes that form no UTF-8 character shown as \xNN,
+// byte by byte, so that no argument can send sequences to the terminal; a
+// text of more than longest characters cut there, with an ellipsis.
+std::string showntext(const std::string &text, std::size_t longest);
+// The same between double quotes, cut after longestquoted characters, with
+// the quote and the backslash escaped.
+constexpr std::size_t longestquoted = 60;
 std::string quotedtext(const std::string &text);

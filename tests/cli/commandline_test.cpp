@@ -56,6 +56,8 @@ TEST(CommandLine, RejectsAnArgumentWithOneLineNamingItAndWhatIsAllowed) {
     const std::string large = "fractions: number must be at most 1.7976931348623157e308 in size, not ";
     const std::string set = "fractions: set must be 1 to 6, not ";
     const std::string measure = "fractions: measure must be 0 (linear) or 1 (logarithmic), not ";
+    const std::string sixty = std::string(58, 'x') + "\xc3\xa9\xc3\xa9";  // 60 characters
+    const std::string sixtyone = std::string(60, 'x') + "\xc3\xa9";
     const struct {
         std::vector<const char *> arguments;
         std::string err;
@@ -69,6 +71,12 @@ TEST(CommandLine, RejectsAnArgumentWithOneLineNamingItAndWhatIsAllowed) {
         {{"1e999"}, large + "\"1e999\""},
         {{"-1e999", "1", "0"}, large + "\"-1e999\""},
         {{"\x1b[2J"}, number + "\"\\x1B[2J\""},
+        {{"\x9b" "2J\x7f"}, number + "\"\\x9B2J\\x7F\""},           // C1 and DEL as bytes
+        {{"\xc2\x9b" "2J\xc2\x85"}, number + "\"\\xC2\\x9B2J\\xC2\\x85\""},  // C1 in UTF-8
+        {{"1\xc3\xa9\xe9\xc0\xaf"}, number + "\"1\xc3\xa9\\xE9\\xC0\\xAF\""},  // bytes of no character
+        {{"\"\\"}, number + "\"\\\"\\\\\""},
+        {{sixty.c_str()}, number + '"' + sixty + '"'},
+        {{sixtyone.c_str()}, number + '"' + std::string(60, 'x') + "...\""},  // 60 characters, then cut
         {{"abc", "7"}, number + "\"abc\""},  // the first one wrong is named
         {{"1.5", "7"}, set + "\"7\""},
         {{"1.5", "0"}, set + "\"0\""},
@@ -132,7 +140,16 @@ TEST(CommandLine, AnUnknownOptionOrABadValueGetsItsErrorAndTheUsageLine) {
         {{"--bogus"}, "fractions: unknown option \"--bogus\""},
         {{"-x", "1.5"}, "fractions: unknown option \"-x\""},
         {{"1.5", "1", "0", "4"}, "fractions: too many arguments: \"4\" after NUMBER SET MEASURE"},
+        // After -- every word is an answer.
+        {{"--", "--rows", "2", "1.5", "1", "0"}, "fractions: too many arguments: \"1\" after NUMBER SET MEASURE"},
+        {{"--rows", "2", "1.5", "1", "0", "--", "5"}, "fractions: too many arguments: \"5\" after NUMBER SET MEASURE"},
+        {{"--rows", "2", "--", "1.5", "1", "0", "-x"},
+         "fractions: too many arguments: \"-x\" after NUMBER SET MEASURE"},
+        {{"--", "1.5", "--", "1", "0"}, "fractions: too many arguments: \"0\" after NUMBER SET MEASURE"},
+        {{"-x", "--", "1.5"}, "fractions: unknown option \"-x\""},
         {{"-.5"}, "fractions: \"-.5\" is taken for an option: write it -0.5, or put -- before the numbers"},
+        {{"-.5\r"}, "fractions: \"-.5\\x0D\" is taken for an option: write it -0.5, or put -- before the numbers"},
+        {{"--list=\x1b[2J\x9b"}, "fractions: Could not convert: --list = \\x1B[2J\\x9B"},  // CLI11's message
         {{"--rows", "0"}, rows + "\"0\""},
         {{"--rows", "-1"}, rows + "\"-1\""},
         {{"--rows", "+5"}, rows + "\"+5\""},

@@ -58,6 +58,11 @@ expect "--help: status" $? 0
 [ -s "$work/err" ] && fail "--help: something on standard error"
 expect "--help: widest line" "$(awk '{ if (length($0) > w) w = length($0) } END { print (w <= 80) }' "$work/out")" 1
 expect "--version" "$("$program" --version)" "fractions $(sed -n 's/^project(fractions VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")"
+for what in help version; do
+    "$program" --$what >&- 2>"$work/err"
+    expect "--$what, standard output closed: status" $? 1
+    expect "--$what, standard output closed" "$(cat "$work/err")" "fractions: the $what could not be written: Bad file descriptor"
+done
 
 # A reader that goes away from an endless table (it would run for minutes):
 # the listing ends at once, silently, by SIGPIPE; with SIGPIPE ignored, with
