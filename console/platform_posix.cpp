@@ -37,6 +37,9 @@ constexpr std::uint64_t nanopermillisecond = 1000000;
 // The longest that handing the terminal back waits for the terminal to take
 // the bytes: one whose reader has stopped reading must not hold the exit.
 constexpr std::uint64_t handbacktime = 250 * nanopermillisecond;
+// The longest that handing the terminal back waits for the answers to our
+// queries still on their way, which would land in the shell's input.
+constexpr std::uint64_t answerwait = 200 * nanopermillisecond;
 constexpr short gone = POLLHUP | POLLERR | POLLNVAL;
 
 // Signals that end the process by default and come from outside: the main
@@ -91,6 +94,12 @@ std::uint64_t now() { return platform::counternow(); }
 int millisecondsuntil(std::uint64_t deadline, std::uint64_t from) {
     const std::uint64_t ms = (deadline - from + nanopermillisecond - 1) / nanopermillisecond;
     return static_cast<int>(std::min<std::uint64_t>(ms, INT_MAX));
+}
+
+// Whether the terminal that fd is has our process group in its foreground.
+bool foregroundof(int fd) {
+    const pid_t group = tcgetpgrp(fd);
+    return group >= 0 && group == getpgrp();
 }
 
 bool isfault(int signal) {
@@ -230,19 +239,63 @@ void settermios(const termios &settings) {
     while (tcsetattr(term.tty, TCSANOW, &settings) != 0 && errno == EINTR && pendingsignal == 0) {}
 }
 
+bool inforeground() { return foregroundof(term.tty); }
+
+// Waits, stopped, until the job is in the terminal's foreground: the
+// terminal stops a job that sets it from the background (SIGTTOU) until the
+// shell brings it to the foreground, and setting the settings it has changes
+// nothing. False where that cannot be waited for: an orphaned job, which the
+// terminal refuses and never stops. True also where the terminal lets a job
+// in the background set it (SIGTTOU ignored), since nothing then waits.
+bool waitforeground() {
+    while (!inforeground()) {
+        if (pendingsignal != 0) endbysignal(pendingsignal);
+        termios settings{};
+        if (tcgetattr(term.tty, &settings) != 0) return false;
+        if (tcsetattr(term.tty, TCSANOW, &settings) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+// Reads and drops what the terminal sends until it has answered our
+// queries, for a short while at most (a read in the background would stop
+// the job, so the caller is in the foreground).
+void dropanswers() {
+    keyparser::keyboard answers = term.keys;
+    const std::uint64_t end = std::min(answers.queryend, now() + answerwait);
+    for (std::uint64_t at = now(); answers.querying && at < end; at = now()) {
+        pollfd input{term.tty, POLLIN, 0};
+        if (poll(&input, 1, millisecondsuntil(end, at)) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = read(term.tty, buffer, sizeof buffer);
+        if (n > 0) keyparser::feed(answers, buffer, static_cast<std::size_t>(n), now());
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN)) break;
+    }
+    term.keys.querying = answers.querying;
+}
+
+// To whom the terminal goes back: for good (the program ends), for a stop
+// (Ctrl+Z), or to the shell that has had it since the job was stopped from
+// outside, and whose settings and input are its own.
+enum class handing { forgood, forstop, toshell };
+
 // The modes undone and the settings as found, in bounded time and never
-// stopped by the terminal: from the background too, SIGTTOU is blocked.
-// For good, the keys typed at the table are dropped rather than left for
-// the shell; for a stop, what is typed for the shell stays.
-void handterminalback(bool forgood) {
+// stopped by the terminal: from the background too, SIGTTOU is blocked, and
+// from there the terminal is the shell's already. For good, the keys typed
+// at the table are dropped rather than left for the shell; for a stop, what
+// is typed for the shell stays. The answers to our queries go either way.
+void handterminalback(handing how) {
     sigset_t ttou, previous;
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &ttou, &previous);
+    if (!inforeground()) how = handing::toshell;
+    if (how != handing::toshell) dropanswers();
     releaseoutput();
     writeout(undotext(), now() + handbacktime);
-    tcsetattr(term.tty, TCSANOW, &term.original);
-    if (forgood) tcflush(term.tty, TCIFLUSH);
+    if (how != handing::toshell) tcsetattr(term.tty, TCSANOW, &term.original);
+    if (how == handing::forgood) tcflush(term.tty, TCIFLUSH);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
@@ -250,7 +303,7 @@ void handback() {
     if (term.restored || term.tty < 0) return;
     // Stopped, the terminal was handed back already, and the shell that has
     // it now may have set it otherwise: an end then leaves it alone.
-    if (!term.suspended) handterminalback(true);
+    if (!term.suspended) handterminalback(handing::forgood);
     term.restored = true;
     keepemergency();
 }
@@ -278,13 +331,18 @@ void querysize() {
     }
 }
 
+int shownrows() { return std::min(term.rows, screenheight); }
+
 // Keeps the echo of the dialogue's answers inside the 30 rows of the grid.
-std::string scrollregion() {
-    return "\x1b[1;" + std::to_string(std::min(term.rows, screenheight)) + "r";
-}
+std::string scrollregion() { return "\x1b[1;" + std::to_string(shownrows()) + "r"; }
+
+// The first row of the grid shown: the top one; but while the text cursor
+// is shown (the dialogue), one low enough that the cursor's row, where the
+// answer is typed, and the question above it are in view.
+int toprow() { return term.cursorvisible ? std::max(0, term.cursor.y + 1 - shownrows()) : 0; }
 
 std::string cursorto(platform::coord at) {
-    return "\x1b[" + std::to_string(at.y + 1) + ";" + std::to_string(at.x + 1) + "H";
+    return "\x1b[" + std::to_string(at.y - toprow() + 1) + ";" + std::to_string(at.x + 1) + "H";
 }
 
 int ansicolour(int index) { return ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2); }
@@ -318,10 +376,11 @@ void render() {
         term.clearnext = false;
     }
     int attribute = -1;
-    for (int row = 0; row < std::min(term.rows, screenheight); ++row) {
+    const int top = toprow();
+    for (int row = 0; row < shownrows(); ++row) {
         f += "\x1b[" + std::to_string(row + 1) + ";1H";
         for (int column = 0; column < std::min(term.columns, screenwidth); ++column) {
-            const platform::cell &c = term.shown[row * screenwidth + column];
+            const platform::cell &c = term.shown[(top + row) * screenwidth + column];
             if (c.attribute != attribute) {
                 attribute = c.attribute;
                 f += colours(c.attribute);
@@ -336,6 +395,9 @@ void render() {
 }
 
 void redraw() {
+    // It erases the echo of an answer being typed: the terminal's line goes
+    // with it, so that what is read is what the screen shows.
+    if ((term.current.c_lflag & ICANON) != 0) tcflush(term.tty, TCIFLUSH);
     term.clearnext = true;
     render();
 }
@@ -344,7 +406,7 @@ void resume();
 
 // Ctrl+Z: the terminal handed back, the job stopped; then set up again.
 void stop() {
-    handterminalback(false);
+    handterminalback(handing::forstop);
     term.suspended = true;
     keepemergency();
     ::signal(SIGTSTP, SIG_DFL);
@@ -353,9 +415,20 @@ void stop() {
     resume();
 }
 
+// Stopped from outside (which cannot be caught) and continued in the
+// background: the screen goes back to the shell, and the job waits for the
+// foreground.
+void stepaside() {
+    handterminalback(handing::toshell);
+    term.suspended = true;
+    keepemergency();
+    resume();
+}
+
 void resume() {
-    if (pendingsignal != 0) endbysignal(pendingsignal);  // ended while stopped: nothing to set up
-    // From the background the terminal stops the job here again, until fg.
+    // Ended while stopped, or a terminal that can be had no more: nothing to set up.
+    if (!waitforeground()) hangup();
+    if (pendingsignal != 0) endbysignal(pendingsignal);
     settermios(term.current);
     if (pendingsignal != 0) endbysignal(pendingsignal);
     term.suspended = false;
@@ -376,8 +449,12 @@ void servesignals() {
         // Stopped and continued by someone else: the shell may have reset
         // the settings and drawn over the screen meanwhile.
         continued = 0;
-        settermios(term.current);
-        redraw();
+        if (!inforeground()) {
+            stepaside();
+        } else {
+            settermios(term.current);
+            redraw();
+        }
     }
     if (resized != 0) {
         resized = 0;
@@ -442,7 +519,10 @@ openstatus openconsole() {
     // The keys come from the controlling terminal, whatever standard input is.
     term.tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (term.tty < 0) return openstatus::nokeyboard;
-    if (tcgetattr(term.tty, &term.original) != 0 || pipe(term.wakepipe) != 0) {
+    // Started in the background, the job waits, stopped, for the foreground
+    // before it changes anything of the terminal (or reads its settings,
+    // which are the shell's meanwhile).
+    if (!waitforeground() || tcgetattr(term.tty, &term.original) != 0 || pipe(term.wakepipe) != 0) {
         close(term.tty);
         term.tty = -1;
         return openstatus::nokeyboard;
@@ -514,6 +594,8 @@ void writeblock(const cell *grid, coord blocksize, coord blockorigin, rect *regi
 }
 
 void beginkeypolling() {
+    // The answers to the queries come to whoever has the terminal.
+    if (!inforeground()) stepaside();
     term.current.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     term.current.c_cc[VMIN] = 0;
     term.current.c_cc[VTIME] = 0;
