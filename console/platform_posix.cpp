@@ -652,25 +652,51 @@ void sleepmilliseconds(std::uint32_t milliseconds) {
 }  // namespace platform
 
 // ---- The listing: the standard streams as they are, with no terminal set
-// up. Ctrl+C and the requests to end first only raise a flag for the
-// listing, and SIGPIPE is held off, so that the listing can write its last
-// whole rows and clear its progress line before it ends the way those
-// signals end a program.
+// up. Every signal that would end the program first only raises a flag for
+// the listing, so that it can write its last whole rows and clear its
+// progress line before it ends the way that signal ends a program; a reader
+// gone away is seen as SIGPIPE too. The handler also writes into a pipe of
+// its own, which every wait of a write watches.
 
 namespace {
 
-constexpr int listingsignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct listingstate {
+    int wakepipe[2] = {-1, -1};
+    bool pipetaken = false;  // SIGPIPE handled here, not ignored from the start
+    std::string undo;        // takes back the progress line
+};
+listingstate listingside;
 
 volatile sig_atomic_t listingsignal = 0;
-struct sigaction inheritedpipe {};
+volatile sig_atomic_t listingstop = 0;
+volatile sig_atomic_t listingwake = -1;  // the pipe's write end, for the handler
 
 extern "C" void onlistingsignal(int signal) {
-    // A second one before the listing got to the first ends it at once.
-    if (listingsignal != 0) {
+    const int savederrno = errno;
+    if (signal == SIGTSTP) {
+        listingstop = 1;
+    } else if (listingsignal == 0) {
+        listingsignal = signal;
+    } else if (signal != SIGPIPE) {
+        // A second one before the listing got to the first ends it at once;
+        // a SIGPIPE of its own last writes does not.
         ::signal(signal, SIG_DFL);
         raise(signal);
     }
-    listingsignal = signal;
+    if (write(listingwake, "", 1) < 0) {}
+    errno = savederrno;
+}
+
+// As for the terminal: one ignored by whoever started the program (nohup, a
+// background job) stays ignored, one handled by someone else stays theirs.
+// No SA_RESTART, so that a write blocked on a full pipe returns.
+bool takelistingsignal(int signal) {
+    struct sigaction previous {};
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) return false;
+    struct sigaction flag {};
+    flag.sa_handler = onlistingsignal;
+    sigfillset(&flag.sa_mask);
+    return sigaction(signal, &flag, nullptr) == 0;
 }
 
 int descriptorof(platform::standardstream stream) {
@@ -680,6 +706,52 @@ int descriptorof(platform::standardstream stream) {
     case platform::standardstream::error: break;
     }
     return STDERR_FILENO;
+}
+
+// Ctrl+Z while the rows are listed: the progress line taken back (from the
+// foreground only, with what the terminal takes at once), then the job
+// stopped as by default, until it is continued.
+void servelistingstop() {
+    if (listingstop == 0) return;
+    listingstop = 0;
+    pollfd writable{STDERR_FILENO, POLLOUT, 0};
+    if (!listingside.undo.empty() && foregroundof(STDERR_FILENO) && poll(&writable, 1, 0) > 0 &&
+        write(STDERR_FILENO, listingside.undo.data(), listingside.undo.size()) < 0) {}
+    listingside.undo.clear();
+    ::signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    takelistingsignal(SIGTSTP);
+}
+
+void drainlistingwake() {
+    char buffer[64];
+    while (listingside.wakepipe[0] >= 0 && read(listingside.wakepipe[0], buffer, sizeof buffer) > 0) {}
+}
+
+// Waits until the stream takes more (or shows an error, which the write
+// then reports), serving a stop meanwhile. Once an ending signal has come it
+// does not wait: false when the stream takes nothing at once.
+bool waitwritable(int fd) {
+    for (;;) {
+        servelistingstop();
+        const bool ending = listingsignal != 0;
+        pollfd watched[2] = {{fd, POLLOUT, 0}, {listingside.wakepipe[0], POLLIN, 0}};
+        if (poll(watched, 2, ending ? 0 : -1) > 0 && watched[1].revents != 0) drainlistingwake();
+        if (watched[0].revents != 0) return true;
+        if (ending) return false;
+    }
+}
+
+// A write of at most PIPE_BUF bytes to a pipe that poll calls writable is
+// taken whole, at once: no signal can come between the look at the flags
+// and a write that then blocks for good. A piece ends at a line end where
+// one falls in it, so that a reader left with what was written so far has
+// whole lines.
+std::size_t piecelength(const char *bytes, std::size_t length) {
+    if (length <= PIPE_BUF) return length;
+    std::size_t piece = PIPE_BUF;
+    while (piece > 0 && bytes[piece - 1] != '\n') --piece;
+    return piece > 0 ? piece : PIPE_BUF;
 }
 
 }  // namespace
@@ -693,19 +765,14 @@ writestatus writestandard(standardstream stream, const char *bytes, std::size_t 
     const int fd = descriptorof(stream);
     std::size_t done = 0;
     while (done < length) {
-        const ssize_t n = write(fd, bytes + done, length - done);
+        if (!waitwritable(fd)) return writestatus::interrupted;
+        const ssize_t n = write(fd, bytes + done, piecelength(bytes + done, length - done));
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            if (listingsignal != 0) return writestatus::interrupted;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // An output left non-blocking by another program: wait until
-            // it takes more.
-            pollfd writable{fd, POLLOUT, 0};
-            poll(&writable, 1, -1);
         } else if (n < 0 && errno == EPIPE) {
             return writestatus::readergone;
-        } else {
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            // (EAGAIN: an output left non-blocking by another program.)
             reason = n < 0 ? std::strerror(errno) : "nothing was written";
             return writestatus::failed;
         }
@@ -713,25 +780,27 @@ writestatus writestandard(standardstream stream, const char *bytes, std::size_t 
     return writestatus::written;
 }
 
+bool isforeground(standardstream stream) { return foregroundof(descriptorof(stream)); }
+
+void setlistingundo(const std::string &bytes) { listingside.undo = bytes; }
+
 void beginlisting() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &inheritedpipe);
-    // Without SA_RESTART, so that a write blocked on a full pipe returns.
-    struct sigaction flag {};
-    flag.sa_handler = onlistingsignal;
-    sigemptyset(&flag.sa_mask);
-    for (int signal : listingsignals) {
-        struct sigaction inherited {};
-        sigaction(signal, nullptr, &inherited);
-        // A signal ignored by whoever started the program (nohup, a
-        // background job) stays ignored.
-        if (inherited.sa_handler != SIG_IGN) sigaction(signal, &flag, nullptr);
+    if (pipe(listingside.wakepipe) == 0) {
+        for (int fd : listingside.wakepipe) fcntl(fd, F_SETFL, O_NONBLOCK);
+        for (int fd : listingside.wakepipe) fcntl(fd, F_SETFD, FD_CLOEXEC);
+        listingwake = listingside.wakepipe[1];
     }
+    for (int signal : endingsignals) {
+        const bool taken = takelistingsignal(signal);
+        if (signal == SIGPIPE) listingside.pipetaken = taken;
+    }
+    takelistingsignal(SIGTSTP);
 }
 
-bool interruptrequested() { return listingsignal != 0; }
+bool interruptrequested() {
+    servelistingstop();
+    return listingsignal != 0;
+}
 
 int endlisting(listingend how, int status) {
     if (how == listingend::interrupted) {
@@ -740,9 +809,9 @@ int endlisting(listingend how, int status) {
         raise(signal);
         return 128 + signal;  // only where the signal is blocked
     }
-    if (how == listingend::readergone) {
-        // Ends the program here unless SIGPIPE was ignored from the start.
-        sigaction(SIGPIPE, &inheritedpipe, nullptr);
+    // Ends the program here unless SIGPIPE was ignored from the start.
+    if (how == listingend::readergone && listingside.pipetaken) {
+        ::signal(SIGPIPE, SIG_DFL);
         raise(SIGPIPE);
     }
     return status;
