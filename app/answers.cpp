@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "console/cp437.h"
 #include "search/numbersets.h"
 
 namespace {
@@ -38,34 +39,7 @@ bool meetsrule(question q, double value) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 constexpr char ellipsis[] = "...";
-
-struct character {
-    std::size_t length;  // bytes; 0 where those at the place form no UTF-8 character
-    std::uint32_t code;
-};
-
-// The UTF-8 character at text[at]: the shortest form of a code point up to
-// U+10FFFF that is no surrogate.
-character characterat(const std::string &text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return {1, lead};
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || text.size() - at < length) return {0, 0};
-    std::uint32_t code = lead & (0x7Fu >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return {0, 0};
-        code = code << 6 | (byte(i) & 0x3F);
-    }
-    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {0, 0};
-    return {length, code};
-}
 
 // C0, DEL and C1: what a terminal may take for the start of a sequence.
 bool iscontrol(std::uint32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
@@ -75,7 +49,7 @@ std::string shown(const std::string &text, std::size_t longest, bool quoting) {
     std::size_t characters = 0;
     for (std::size_t at = 0; at < text.size(); ++characters) {
         if (characters == longest) return result + ellipsis;
-        const character c = characterat(text, at);
+        const utf8character c = readutf8(text.data() + at, text.size() - at);
         const std::size_t length = std::max<std::size_t>(c.length, 1);
         if (c.length == 0 || iscontrol(c.code)) {
             for (std::size_t i = 0; i < length; ++i) {

@@ -27,6 +27,7 @@
 
 #include "cp437.h"
 #include "keyparser.h"
+#include "lineeditor.h"
 #include "platform.h"
 #include "screenimage.h"
 
@@ -75,6 +76,15 @@ struct terminal {
     std::vector<mode> modes;  // in the order applied, undone in reverse
     platform::cell shown[screenwidth * screenheight]{};
     keyparser::keyboard keys;
+    // Answers typed at this terminal are read and echoed here, not by the
+    // terminal, so that a redraw draws them too: what the screen shows is
+    // what will be read.
+    bool lineinput = false;
+    lineeditor::editingkeys editing;
+    std::string unread;   // read from the terminal, not yet edited
+    std::string answer;   // the answer being typed
+    std::string entered;  // a whole line, not yet taken by the reader
+    bool inputended = false;
     std::string frame;
 };
 terminal term;
@@ -241,18 +251,26 @@ void settermios(const termios &settings) {
 
 bool inforeground() { return foregroundof(term.tty); }
 
-// Waits, stopped, until the job is in the terminal's foreground: the
-// terminal stops a job that sets it from the background (SIGTTOU) until the
-// shell brings it to the foreground, and setting the settings it has changes
+// Whether SIGTTOU stops the job: neither ignored nor blocked.
+bool ttoustops() {
+    struct sigaction action {};
+    sigset_t blocked;
+    return sigaction(SIGTTOU, nullptr, &action) == 0 && action.sa_handler == SIG_DFL &&
+           sigprocmask(SIG_BLOCK, nullptr, &blocked) == 0 && sigismember(&blocked, SIGTTOU) == 0;
+}
+
+// Waits, stopped, until the job is in the terminal's foreground: a job in
+// the background that asks for the foreground is stopped by the terminal
+// (SIGTTOU) until the shell brings it there, and asked then, it changes
 // nothing. False where that cannot be waited for: an orphaned job, which the
-// terminal refuses and never stops. True also where the terminal lets a job
-// in the background set it (SIGTTOU ignored), since nothing then waits.
+// terminal refuses and never stops. True also where SIGTTOU would not stop
+// the job, since nothing then waits (and the terminal lets a job in the
+// background set it).
 bool waitforeground() {
     while (!inforeground()) {
         if (pendingsignal != 0) endbysignal(pendingsignal);
-        termios settings{};
-        if (tcgetattr(term.tty, &settings) != 0) return false;
-        if (tcsetattr(term.tty, TCSANOW, &settings) == 0) return true;
+        if (!ttoustops()) return true;
+        if (tcsetpgrp(term.tty, getpgrp()) == 0) return true;
         if (errno != EINTR) return false;
     }
     return true;
@@ -388,16 +406,20 @@ void render() {
             appendutf8(f, static_cast<unsigned char>(c.character));
         }
     }
-    f += (whole ? cursorto(term.cursor) : "\x1b" "8") + colours(term.defaultattribute);
+    if (term.lineinput) {
+        // The answer being typed, and the cursor after it.
+        const int room = std::max(0, std::min(term.columns, screenwidth) - term.cursor.x - 1);
+        f += cursorto(term.cursor) + colours(term.defaultattribute) +
+             lineeditor::shown(term.answer, static_cast<std::size_t>(room));
+    } else {
+        f += (whole ? cursorto(term.cursor) : "\x1b" "8") + colours(term.defaultattribute);
+    }
     if (term.cursorvisible) f += "\x1b[?25h";
     f += "\x1b[?2026l";
     writeall(f);
 }
 
 void redraw() {
-    // It erases the echo of an answer being typed: the terminal's line goes
-    // with it, so that what is read is what the screen shows.
-    if ((term.current.c_lflag & ICANON) != 0) tcflush(term.tty, TCIFLUSH);
     term.clearnext = true;
     render();
 }
@@ -469,12 +491,13 @@ void act(const keyparser::requests &r) {
     if (r.quit) raise(SIGQUIT);
 }
 
-void readinput() {
+// Appends what the terminal has to bytes; a terminal gone away ends the program.
+void readterminal(std::string &bytes) {
     char buffer[256];
     for (;;) {
         const ssize_t n = read(term.tty, buffer, sizeof buffer);
         if (n > 0) {
-            act(keyparser::feed(term.keys, buffer, static_cast<std::size_t>(n), now()));
+            bytes.append(buffer, static_cast<std::size_t>(n));
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
@@ -483,6 +506,42 @@ void readinput() {
         }
     }
 }
+
+void feedkeys(const std::string &bytes) {
+    if (!bytes.empty()) act(keyparser::feed(term.keys, bytes.data(), bytes.size(), now()));
+}
+
+void readinput() {
+    std::string bytes;
+    readterminal(bytes);
+    feedkeys(bytes);
+}
+
+// Edits the answer with the bytes read, up to the end of a line or of the
+// input; true if any byte was taken (and the answer drawn anew).
+bool editanswer() {
+    std::size_t used = 0;
+    lineeditor::step step = lineeditor::step::typing;
+    while (used < term.unread.size() && step == lineeditor::step::typing)
+        step = lineeditor::feed(term.answer, term.editing, term.unread[used++], term.entered);
+    term.unread.erase(0, used);
+    term.inputended = step == lineeditor::step::ended;
+    if (used > 0) render();
+    return used > 0;
+}
+
+// The terminal's settings for reading it ourselves: no line editing, no
+// echo, a read that returns what there is.
+void bytewise(termios &settings) {
+    settings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+}
+
+char editingkey(cc_t key) { return key == _POSIX_VDISABLE ? 0 : static_cast<char>(key); }
+
+// Whether fd is the controlling terminal, the one that the keys come from.
+bool iscontrolling(int fd) { return isatty(fd) == 1 && tcgetsid(fd) == getsid(0); }
 
 struct woken {
     bool keys, other;
@@ -540,6 +599,14 @@ openstatus openconsole() {
     for (int signal : faultsignals) takesignal(signal);
     for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) takesignal(signal);
     std::atexit(handback);
+    term.lineinput = iscontrolling(STDIN_FILENO);
+    if (term.lineinput) {
+        const cc_t *keys = term.original.c_cc;
+        term.editing = {editingkey(keys[VERASE]), editingkey(keys[VKILL]), editingkey(keys[VWERASE]),
+                        editingkey(keys[VEOF])};
+        bytewise(term.current);
+        settermios(term.current);
+    }
     pushmode("\x1b[?1049h", "\x1b[?1049l");
     pushmode(scrollregion(), "\x1b[r");
     return openstatus::opened;
@@ -596,10 +663,13 @@ void writeblock(const cell *grid, coord blocksize, coord blockorigin, rect *regi
 void beginkeypolling() {
     // The answers to the queries come to whoever has the terminal.
     if (!inforeground()) stepaside();
-    term.current.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    term.current.c_cc[VMIN] = 0;
-    term.current.c_cc[VTIME] = 0;
+    bytewise(term.current);
     settermios(term.current);
+    // What was typed after the last answer was typed for the table.
+    term.lineinput = false;
+    term.answer.clear();
+    feedkeys(term.unread);
+    term.unread.clear();
     // Ask whether the kitty keyboard protocol is offered; the answer (or
     // only the device attributes, where it is not) is read with the keys.
     writeall("\x1b[?u\x1b[c");
@@ -626,6 +696,20 @@ bool waitforkeys() {
 }
 
 std::size_t readstandardinput(char *buffer, std::size_t size) {
+    while (term.lineinput) {
+        servesignals();
+        if (!term.entered.empty()) {
+            const std::size_t n = std::min(size, term.entered.size());
+            std::memcpy(buffer, term.entered.data(), n);
+            term.entered.erase(0, n);
+            return n;
+        }
+        if (term.inputended) {
+            term.inputended = false;
+            return 0;
+        }
+        if (!editanswer() && waitterminal(true, -1, -1).keys) readterminal(term.unread);
+    }
     for (;;) {
         servesignals();
         // The terminal only for its hang-up: its keys wait for the table.

@@ -33,7 +33,6 @@ within() {
 }
 
 lineis() { [ "$(t capture-pane -p -t "$session" | sed -n "$1p")" = "$2" ]; }
-nowhere() { ! t capture-pane -p -t "$session" | grep -qF -- "$1"; }
 jobstopped() { ps -o stat= -p "$(cat "$dir/pid")" | grep -q T; }
 screenis() { t capture-pane -p -t "$session" | cmp -s - "$here/screens/$1.txt"; }
 terminalback() { [ "$(t display-message -p -t "$session" '#{alternate_on} #{cursor_flag}')" = "0 1" ]; }
@@ -65,7 +64,6 @@ step() {
     question) within 10 lineis 29 "$question" || stepfails "the question is not on line 29" ;;
     shows) within 20 screenis "$argument" || stepfails "the screen is not $argument.txt" ;;
     line) within 10 lineis "${argument%% *}" "${argument#* }" || stepfails "line ${argument%% *} is not '${argument#* }'" ;;
-    gone) within 10 nowhere "$argument" || stepfails "'$argument' is still shown" ;;
     stopped) within 10 terminalback || stepfails "stopped with the alternate screen or without the cursor" ;;
     jobstopped) within 10 jobstopped || stepfails "the program is not stopped" ;;
     *) stepfails "unknown step $1" ;;
@@ -141,8 +139,8 @@ runcase "started in the background, then fg" background job "" 130 jobstopped st
     "keys C-c"
 runcase "kill -STOP, kill -CONT in the background, fg" table fg "" 130 "signal STOP" jobstopped "signal CONT" stopped \
     jobstopped "shell fg" "shows firstpage" "keys C-c"
-runcase "an answer half typed, then a resize" question fg "" 130 "keys 3.14" "line 30 3.14" "resize 80 24" "gone 3.14" \
-    "shell 159 1 0" "resize 80 30" "line 30 Original number: 159, all integers, linear error" "keys C-c"
+runcase "an answer half typed, then a resize" question fg "" 130 "keys 3.14" "line 30 3.14" "resize 80 24" \
+    "resize 80 30" question "keys 159" "line 30 3.14159" "shell  1 0" "line 30 $statusline" "keys C-c"
 runcase "the questions in a 40x10 terminal" question fg "" 130 "resize 40 10" \
     "line 9 What number you want to convert to fract" "keys 3.14159" "line 10 3.14159" "keys Enter" \
     "line 9 Choose a number set you want fractions t" "shell 1 0" "resize 80 30" "shows firstpage" "keys C-c"
