@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
@@ -59,6 +60,7 @@ listing whose reader has gone away ends at once, silently.
 )";
 
 constexpr char allrows[] = "all";
+constexpr char whitespace[] = " \t\n\v\f\r";
 
 const char *const formatnames[] = {"text", "csv", "json"};
 constexpr listformat formats[] = {listformat::text, listformat::csv, listformat::json};
@@ -138,22 +140,32 @@ commandline finish(commandline c, int status, std::string out, std::string err) 
     return c;
 }
 
-// CLI11's message, or ours where an argument is left over: an unknown
-// option, or one more than the three answers.
+// CLI11's message (which may hold an argument), or ours where an argument
+// is left over: an unknown option, or one more than the three answers. CLI11
+// keeps the first -- among the words left over; every word after it is an
+// answer.
 std::string usageerror(const CLI::App &app, const CLI::ParseError &e) {
-    const std::vector<std::string> extra = app.remaining();
+    std::vector<std::string> extra = app.remaining();
+    const auto mark = std::find(extra.begin(), extra.end(), "--");
+    const bool answers = mark == extra.begin();
+    if (mark != extra.end()) extra.erase(mark);
     if (dynamic_cast<const CLI::ExtrasError *>(&e) && !extra.empty()) {
         const std::string &first = extra.front();
-        // A number that begins with a sign and no digit, as -.5, -7\12 or
-        // -701.955c, reads as an option.
-        if (first.size() > 1 && first[0] == '-' && readargument(question::number, first).rejection.empty())
+        const bool option = !answers && first.size() > 1 && first[0] == '-';
+        // A number that begins with a sign and no digit (-.5, and forms such
+        // as -701.955c) reads as an option.
+        if (option && readargument(question::number, first).rejection.empty())
             return quotedtext(first) + " is taken for an option: " +
-                   (first[1] == '.' ? "write it -0" + first.substr(1) + ", or put" : "put") +
+                   (first[1] == '.' ? "write it " +
+                                          showntext("-0" + first.substr(1, first.find_last_not_of(whitespace)),
+                                                    longestquoted) +
+                                          ", or put"
+                                    : std::string("put")) +
                    " -- before the numbers";
-        if (first.size() > 1 && first[0] == '-') return "unknown option " + quotedtext(first);
+        if (option) return "unknown option " + quotedtext(first);
         return "too many arguments: " + quotedtext(first) + " after NUMBER SET MEASURE";
     }
-    return e.what();
+    return showntext(e.what(), SIZE_MAX);
 }
 
 }  // namespace
@@ -200,6 +212,7 @@ commandline parsecommandline(int argc, const char *const *argv) {
     } catch (const CLI::CallForHelp &) {
         return finish(c, 0, std::string(usage) + help, "");
     } catch (const CLI::CallForVersion &) {
+        c.outname = "version";
         return finish(c, 0, version, "");
     } catch (const CLI::ParseError &e) {
         return finish(c, usagestatus, "", "fractions: " + usageerror(app, e) + '\n' + usage);

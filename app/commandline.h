@@ -17,6 +17,7 @@ struct commandline {
     bool finished = false;
     int status = 0;
     std::string out;
+    const char *outname = "help";  // what out is, for a message when it cannot be written
     std::string err;
 };
 

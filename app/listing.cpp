@@ -1,6 +1,5 @@
 #include "listing.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,11 +16,9 @@ namespace {
 // reader sees them promptly, and a fast search makes few large writes.
 constexpr std::size_t flushbytes = 32768;
 constexpr std::uint64_t flushespersecond = 20;
-// The progress line appears after 1/2 s and is redrawn four times a second;
-// two blanks more than its width clear the terminal's echo of Ctrl+C too.
+// The progress line appears after 1/2 s and is redrawn four times a second.
 constexpr std::uint64_t progressdelaydivisor = 2;
 constexpr std::uint64_t progressredrawspersecond = 4;
-constexpr std::size_t interruptecho = 2;
 constexpr int writefailedstatus = 1;
 
 // ---- The formats
@@ -229,7 +226,8 @@ struct listingrun {
     std::uint64_t lastflush = 0;
     std::uint64_t lastprogress = 0;
     bool progressallowed = false;
-    std::size_t progresswidth = 0;  // of the progress line shown, 0 for none
+    bool progressstarted = false;  // the first progress line was due
+    progressline progress{};
     std::uint64_t rows = 0;
     std::string pending{};  // whole rows not written yet
     std::string reason{};   // why the rows could not be written
@@ -256,18 +254,12 @@ std::string denominatortext(const fractions::search &search) {
 }
 
 void drawprogress(listingrun &run, std::uint64_t now) {
-    const bool due = run.progresswidth == 0 || now - run.lastprogress >= run.frequency / progressredrawspersecond;
+    const bool due = !run.progressstarted || now - run.lastprogress >= run.frequency / progressredrawspersecond;
     if (!run.progressallowed || now - run.start <= run.frequency / progressdelaydivisor || !due) return;
     run.lastprogress = now;
-    std::string line = programmessage(std::to_string(run.rows) + " rows, denominator " + denominatortext(run.search));
-    // Blanks cover the end of a longer line drawn before.
-    line.resize(std::max(line.size(), run.progresswidth), ' ');
-    run.progresswidth = line.size();
-    writeerror('\r' + line);
-}
-
-void clearprogress(const listingrun &run) {
-    if (run.progresswidth > 0) writeerror('\r' + std::string(run.progresswidth + interruptecho, ' ') + '\r');
+    run.progressstarted = true;
+    showprogress(run.progress,
+                 programmessage(std::to_string(run.rows) + " rows, denominator " + denominatortext(run.search)));
 }
 
 bool beyonddenominator(const listingoptions &options, const fractions::row &r) {
@@ -309,7 +301,7 @@ int endrun(listingrun &run, stop why) {
         const stop s = flushrows(run);
         if (s != stop::finished) why = s;
     }
-    clearprogress(run);
+    clearprogress(run.progress);
     switch (why) {
     case stop::finished: break;
     case stop::interrupted: return finishlisting(listingend::interrupted, 0);

@@ -7,12 +7,14 @@
 
 namespace {
 
-// Help, version or a usage error; a help that cannot be written fails too.
+// Help, version or a usage error; a help or version that cannot be written
+// fails too.
 int printfinished(const commandline &c) {
     std::string reason;
     const writestatus out = writetostream(standardstream::output, c.out.data(), c.out.size(), reason);
     if (out == writestatus::failed) {
-        const std::string message = "fractions: the help could not be written: " + reason + '\n';
+        const std::string message =
+            std::string("fractions: the ") + c.outname + " could not be written: " + reason + '\n';
         writetostream(standardstream::error, message.data(), message.size(), reason);
         return rejectstatus;
     }

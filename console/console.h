@@ -110,6 +110,16 @@ bool interruptcame();
 // Ends the listing the way the system ends a program stopped that way, where
 // it has one; otherwise returns the exit status to end with.
 int finishlisting(listingend how, int status);
+
+// The listing's progress line on standard error, drawn over the one shown
+// before, and only while the listing is the terminal's foreground job (in
+// the background it would stand over the shell's prompt). Before the job
+// stops it is taken back; clearprogress takes it back at the end.
+struct progressline {
+    std::size_t width = 0;  // of the line shown, 0 for none
+};
+void showprogress(progressline &line, const std::string &text);
+void clearprogress(progressline &line);
 // The steady clock the listing's writes and progress line are paced by,
 // read once a row: to within a few milliseconds, cheaply.
 std::uint64_t ticksnow();

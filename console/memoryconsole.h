@@ -57,6 +57,10 @@ struct standardstreams {
     std::size_t readerroom = SIZE_MAX;      // bytes the reader takes before it goes away
     std::string writefailure;               // when set, writes to standard output fail for this reason
     std::uint64_t pollsbeforeinterrupt = UINT64_MAX;
+    // Checks of the foreground answered "in the foreground" before the job
+    // is in the background for good.
+    std::uint64_t foregroundchecks = UINT64_MAX;
+    std::string listingundo;  // as the listing set it last
     bool listing = false;  // beginlisting was called
     platform::listingend ending = platform::listingend::finished;
 };

@@ -103,17 +103,30 @@ bool isterminal(standardstream stream);
 enum class writestatus { written, readergone, interrupted, failed };
 
 // Writes all the bytes to standard output or standard error. Stops early
-// when the reader has gone or an interrupt has come; on any other failure
+// when the reader has gone or an interrupt has come; once an interrupt has
+// come, writes only what the stream takes at once. On any other failure
 // reason is set to the system's description of it.
 writestatus writestandard(standardstream stream, const char *bytes, std::size_t length,
                           std::string &reason);
 
+// Whether the program is in the foreground of the terminal that the stream
+// is (its process group is the terminal's); false for a stream that is no
+// terminal, true where the system has no job control.
+bool isforeground(standardstream stream);
+
+// The bytes that take back what the listing shows on standard error (its
+// progress line), written before the job stops; "" for nothing.
+void setlistingundo(const std::string &bytes);
+
 // From here on the search runs for the listing: UTF-8 where the output is a
-// console, and an interrupt or a reader gone away reported to the listing
-// instead of ending it at once.
+// console, and an interrupt (any signal that would end the program) or a
+// reader gone away reported to the listing instead of ending it at once.
 void beginlisting();
 
-// Whether Ctrl+C (or a request to end) has come since beginlisting.
+// Whether Ctrl+C (or another request to end) has come since beginlisting.
+// Where the system has job control, a stop asked for meanwhile (Ctrl+Z) is
+// carried out here, and while a write waits: the listing's undo written, the
+// job stopped until it is continued.
 bool interruptrequested();
 
 enum class listingend { finished, interrupted, readergone };

@@ -119,6 +119,14 @@ writestatus writestandard(standardstream stream, const char *bytes, std::size_t 
     return writestatus::written;
 }
 
+bool isforeground(standardstream) {
+    if (streams.foregroundchecks == 0) return false;
+    --streams.foregroundchecks;
+    return true;
+}
+
+void setlistingundo(const std::string &bytes) { streams.listingundo = bytes; }
+
 void beginlisting() { streams.listing = true; }
 
 bool interruptrequested() {

@@ -27,6 +27,7 @@
 
 #include "cp437.h"
 #include "keyparser.h"
+#include "lineeditor.h"
 #include "platform.h"
 #include "screenimage.h"
 
@@ -37,6 +38,9 @@ constexpr std::uint64_t nanopermillisecond = 1000000;
 // The longest that handing the terminal back waits for the terminal to take
 // the bytes: one whose reader has stopped reading must not hold the exit.
 constexpr std::uint64_t handbacktime = 250 * nanopermillisecond;
+// The longest that handing the terminal back waits for the answers to our
+// queries still on their way, which would land in the shell's input.
+constexpr std::uint64_t answerwait = 200 * nanopermillisecond;
 constexpr short gone = POLLHUP | POLLERR | POLLNVAL;
 
 // Signals that end the process by default and come from outside: the main
@@ -72,6 +76,15 @@ struct terminal {
     std::vector<mode> modes;  // in the order applied, undone in reverse
     platform::cell shown[screenwidth * screenheight]{};
     keyparser::keyboard keys;
+    // Answers typed at this terminal are read and echoed here, not by the
+    // terminal, so that a redraw draws them too: what the screen shows is
+    // what will be read.
+    bool lineinput = false;
+    lineeditor::editingkeys editing;
+    std::string unread;   // read from the terminal, not yet edited
+    std::string answer;   // the answer being typed
+    std::string entered;  // a whole line, not yet taken by the reader
+    bool inputended = false;
     std::string frame;
 };
 terminal term;
@@ -91,6 +104,12 @@ std::uint64_t now() { return platform::counternow(); }
 int millisecondsuntil(std::uint64_t deadline, std::uint64_t from) {
     const std::uint64_t ms = (deadline - from + nanopermillisecond - 1) / nanopermillisecond;
     return static_cast<int>(std::min<std::uint64_t>(ms, INT_MAX));
+}
+
+// Whether the terminal that fd is has our process group in its foreground.
+bool foregroundof(int fd) {
+    const pid_t group = tcgetpgrp(fd);
+    return group >= 0 && group == getpgrp();
 }
 
 bool isfault(int signal) {
@@ -230,19 +249,71 @@ void settermios(const termios &settings) {
     while (tcsetattr(term.tty, TCSANOW, &settings) != 0 && errno == EINTR && pendingsignal == 0) {}
 }
 
+bool inforeground() { return foregroundof(term.tty); }
+
+// Whether SIGTTOU stops the job: neither ignored nor blocked.
+bool ttoustops() {
+    struct sigaction action {};
+    sigset_t blocked;
+    return sigaction(SIGTTOU, nullptr, &action) == 0 && action.sa_handler == SIG_DFL &&
+           sigprocmask(SIG_BLOCK, nullptr, &blocked) == 0 && sigismember(&blocked, SIGTTOU) == 0;
+}
+
+// Waits, stopped, until the job is in the terminal's foreground: a job in
+// the background that asks for the foreground is stopped by the terminal
+// (SIGTTOU) until the shell brings it there, and asked then, it changes
+// nothing. False where that cannot be waited for: an orphaned job, which the
+// terminal refuses and never stops. True also where SIGTTOU would not stop
+// the job, since nothing then waits (and the terminal lets a job in the
+// background set it).
+bool waitforeground() {
+    while (!inforeground()) {
+        if (pendingsignal != 0) endbysignal(pendingsignal);
+        if (!ttoustops()) return true;
+        if (tcsetpgrp(term.tty, getpgrp()) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+// Reads and drops what the terminal sends until it has answered our
+// queries, for a short while at most (a read in the background would stop
+// the job, so the caller is in the foreground).
+void dropanswers() {
+    keyparser::keyboard answers = term.keys;
+    const std::uint64_t end = std::min(answers.queryend, now() + answerwait);
+    for (std::uint64_t at = now(); answers.querying && at < end; at = now()) {
+        pollfd input{term.tty, POLLIN, 0};
+        if (poll(&input, 1, millisecondsuntil(end, at)) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = read(term.tty, buffer, sizeof buffer);
+        if (n > 0) keyparser::feed(answers, buffer, static_cast<std::size_t>(n), now());
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN)) break;
+    }
+    term.keys.querying = answers.querying;
+}
+
+// To whom the terminal goes back: for good (the program ends), for a stop
+// (Ctrl+Z), or to the shell that has had it since the job was stopped from
+// outside, and whose settings and input are its own.
+enum class handing { forgood, forstop, toshell };
+
 // The modes undone and the settings as found, in bounded time and never
-// stopped by the terminal: from the background too, SIGTTOU is blocked.
-// For good, the keys typed at the table are dropped rather than left for
-// the shell; for a stop, what is typed for the shell stays.
-void handterminalback(bool forgood) {
+// stopped by the terminal: from the background too, SIGTTOU is blocked, and
+// from there the terminal is the shell's already. For good, the keys typed
+// at the table are dropped rather than left for the shell; for a stop, what
+// is typed for the shell stays. The answers to our queries go either way.
+void handterminalback(handing how) {
     sigset_t ttou, previous;
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &ttou, &previous);
+    if (!inforeground()) how = handing::toshell;
+    if (how != handing::toshell) dropanswers();
     releaseoutput();
     writeout(undotext(), now() + handbacktime);
-    tcsetattr(term.tty, TCSANOW, &term.original);
-    if (forgood) tcflush(term.tty, TCIFLUSH);
+    if (how != handing::toshell) tcsetattr(term.tty, TCSANOW, &term.original);
+    if (how == handing::forgood) tcflush(term.tty, TCIFLUSH);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
@@ -250,7 +321,7 @@ void handback() {
     if (term.restored || term.tty < 0) return;
     // Stopped, the terminal was handed back already, and the shell that has
     // it now may have set it otherwise: an end then leaves it alone.
-    if (!term.suspended) handterminalback(true);
+    if (!term.suspended) handterminalback(handing::forgood);
     term.restored = true;
     keepemergency();
 }
@@ -278,13 +349,18 @@ void querysize() {
     }
 }
 
+int shownrows() { return std::min(term.rows, screenheight); }
+
 // Keeps the echo of the dialogue's answers inside the 30 rows of the grid.
-std::string scrollregion() {
-    return "\x1b[1;" + std::to_string(std::min(term.rows, screenheight)) + "r";
-}
+std::string scrollregion() { return "\x1b[1;" + std::to_string(shownrows()) + "r"; }
+
+// The first row of the grid shown: the top one; but while the text cursor
+// is shown (the dialogue), one low enough that the cursor's row, where the
+// answer is typed, and the question above it are in view.
+int toprow() { return term.cursorvisible ? std::max(0, term.cursor.y + 1 - shownrows()) : 0; }
 
 std::string cursorto(platform::coord at) {
-    return "\x1b[" + std::to_string(at.y + 1) + ";" + std::to_string(at.x + 1) + "H";
+    return "\x1b[" + std::to_string(at.y - toprow() + 1) + ";" + std::to_string(at.x + 1) + "H";
 }
 
 int ansicolour(int index) { return ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2); }
@@ -318,10 +394,11 @@ void render() {
         term.clearnext = false;
     }
     int attribute = -1;
-    for (int row = 0; row < std::min(term.rows, screenheight); ++row) {
+    const int top = toprow();
+    for (int row = 0; row < shownrows(); ++row) {
         f += "\x1b[" + std::to_string(row + 1) + ";1H";
         for (int column = 0; column < std::min(term.columns, screenwidth); ++column) {
-            const platform::cell &c = term.shown[row * screenwidth + column];
+            const platform::cell &c = term.shown[(top + row) * screenwidth + column];
             if (c.attribute != attribute) {
                 attribute = c.attribute;
                 f += colours(c.attribute);
@@ -329,7 +406,14 @@ void render() {
             appendutf8(f, static_cast<unsigned char>(c.character));
         }
     }
-    f += (whole ? cursorto(term.cursor) : "\x1b" "8") + colours(term.defaultattribute);
+    if (term.lineinput) {
+        // The answer being typed, and the cursor after it.
+        const int room = std::max(0, std::min(term.columns, screenwidth) - term.cursor.x - 1);
+        f += cursorto(term.cursor) + colours(term.defaultattribute) +
+             lineeditor::shown(term.answer, static_cast<std::size_t>(room));
+    } else {
+        f += (whole ? cursorto(term.cursor) : "\x1b" "8") + colours(term.defaultattribute);
+    }
     if (term.cursorvisible) f += "\x1b[?25h";
     f += "\x1b[?2026l";
     writeall(f);
@@ -344,7 +428,7 @@ void resume();
 
 // Ctrl+Z: the terminal handed back, the job stopped; then set up again.
 void stop() {
-    handterminalback(false);
+    handterminalback(handing::forstop);
     term.suspended = true;
     keepemergency();
     ::signal(SIGTSTP, SIG_DFL);
@@ -353,9 +437,20 @@ void stop() {
     resume();
 }
 
+// Stopped from outside (which cannot be caught) and continued in the
+// background: the screen goes back to the shell, and the job waits for the
+// foreground.
+void stepaside() {
+    handterminalback(handing::toshell);
+    term.suspended = true;
+    keepemergency();
+    resume();
+}
+
 void resume() {
-    if (pendingsignal != 0) endbysignal(pendingsignal);  // ended while stopped: nothing to set up
-    // From the background the terminal stops the job here again, until fg.
+    // Ended while stopped, or a terminal that can be had no more: nothing to set up.
+    if (!waitforeground()) hangup();
+    if (pendingsignal != 0) endbysignal(pendingsignal);
     settermios(term.current);
     if (pendingsignal != 0) endbysignal(pendingsignal);
     term.suspended = false;
@@ -376,8 +471,12 @@ void servesignals() {
         // Stopped and continued by someone else: the shell may have reset
         // the settings and drawn over the screen meanwhile.
         continued = 0;
-        settermios(term.current);
-        redraw();
+        if (!inforeground()) {
+            stepaside();
+        } else {
+            settermios(term.current);
+            redraw();
+        }
     }
     if (resized != 0) {
         resized = 0;
@@ -392,12 +491,13 @@ void act(const keyparser::requests &r) {
     if (r.quit) raise(SIGQUIT);
 }
 
-void readinput() {
+// Appends what the terminal has to bytes; a terminal gone away ends the program.
+void readterminal(std::string &bytes) {
     char buffer[256];
     for (;;) {
         const ssize_t n = read(term.tty, buffer, sizeof buffer);
         if (n > 0) {
-            act(keyparser::feed(term.keys, buffer, static_cast<std::size_t>(n), now()));
+            bytes.append(buffer, static_cast<std::size_t>(n));
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
@@ -406,6 +506,42 @@ void readinput() {
         }
     }
 }
+
+void feedkeys(const std::string &bytes) {
+    if (!bytes.empty()) act(keyparser::feed(term.keys, bytes.data(), bytes.size(), now()));
+}
+
+void readinput() {
+    std::string bytes;
+    readterminal(bytes);
+    feedkeys(bytes);
+}
+
+// Edits the answer with the bytes read, up to the end of a line or of the
+// input; true if any byte was taken (and the answer drawn anew).
+bool editanswer() {
+    std::size_t used = 0;
+    lineeditor::step step = lineeditor::step::typing;
+    while (used < term.unread.size() && step == lineeditor::step::typing)
+        step = lineeditor::feed(term.answer, term.editing, term.unread[used++], term.entered);
+    term.unread.erase(0, used);
+    term.inputended = step == lineeditor::step::ended;
+    if (used > 0) render();
+    return used > 0;
+}
+
+// The terminal's settings for reading it ourselves: no line editing, no
+// echo, a read that returns what there is.
+void bytewise(termios &settings) {
+    settings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+}
+
+char editingkey(cc_t key) { return key == _POSIX_VDISABLE ? 0 : static_cast<char>(key); }
+
+// Whether fd is the controlling terminal, the one that the keys come from.
+bool iscontrolling(int fd) { return isatty(fd) == 1 && tcgetsid(fd) == getsid(0); }
 
 struct woken {
     bool keys, other;
@@ -442,7 +578,10 @@ openstatus openconsole() {
     // The keys come from the controlling terminal, whatever standard input is.
     term.tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (term.tty < 0) return openstatus::nokeyboard;
-    if (tcgetattr(term.tty, &term.original) != 0 || pipe(term.wakepipe) != 0) {
+    // Started in the background, the job waits, stopped, for the foreground
+    // before it changes anything of the terminal (or reads its settings,
+    // which are the shell's meanwhile).
+    if (!waitforeground() || tcgetattr(term.tty, &term.original) != 0 || pipe(term.wakepipe) != 0) {
         close(term.tty);
         term.tty = -1;
         return openstatus::nokeyboard;
@@ -460,6 +599,14 @@ openstatus openconsole() {
     for (int signal : faultsignals) takesignal(signal);
     for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) takesignal(signal);
     std::atexit(handback);
+    term.lineinput = iscontrolling(STDIN_FILENO);
+    if (term.lineinput) {
+        const cc_t *keys = term.original.c_cc;
+        term.editing = {editingkey(keys[VERASE]), editingkey(keys[VKILL]), editingkey(keys[VWERASE]),
+                        editingkey(keys[VEOF])};
+        bytewise(term.current);
+        settermios(term.current);
+    }
     pushmode("\x1b[?1049h", "\x1b[?1049l");
     pushmode(scrollregion(), "\x1b[r");
     return openstatus::opened;
@@ -530,10 +677,15 @@ void writeblock(const cell *grid, coord blocksize, coord blockorigin, rect *regi
 }
 
 void beginkeypolling() {
-    term.current.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    term.current.c_cc[VMIN] = 0;
-    term.current.c_cc[VTIME] = 0;
+    // The answers to the queries come to whoever has the terminal.
+    if (!inforeground()) stepaside();
+    bytewise(term.current);
     settermios(term.current);
+    // What was typed after the last answer was typed for the table.
+    term.lineinput = false;
+    term.answer.clear();
+    feedkeys(term.unread);
+    term.unread.clear();
     // Ask whether the kitty keyboard protocol is offered; the answer (or
     // only the device attributes, where it is not) is read with the keys.
     writeall("\x1b[?u\x1b[c");
@@ -560,6 +712,20 @@ bool waitforkeys() {
 }
 
 std::size_t readstandardinput(char *buffer, std::size_t size) {
+    while (term.lineinput) {
+        servesignals();
+        if (!term.entered.empty()) {
+            const std::size_t n = std::min(size, term.entered.size());
+            std::memcpy(buffer, term.entered.data(), n);
+            term.entered.erase(0, n);
+            return n;
+        }
+        if (term.inputended) {
+            term.inputended = false;
+            return 0;
+        }
+        if (!editanswer() && waitterminal(true, -1, -1).keys) readterminal(term.unread);
+    }
     for (;;) {
         servesignals();
         // The terminal only for its hang-up: its keys wait for the table.
@@ -586,25 +752,51 @@ void sleepmilliseconds(std::uint32_t milliseconds) {
 }  // namespace platform
 
 // ---- The listing: the standard streams as they are, with no terminal set
-// up. Ctrl+C and the requests to end first only raise a flag for the
-// listing, and SIGPIPE is held off, so that the listing can write its last
-// whole rows and clear its progress line before it ends the way those
-// signals end a program.
+// up. Every signal that would end the program first only raises a flag for
+// the listing, so that it can write its last whole rows and clear its
+// progress line before it ends the way that signal ends a program; a reader
+// gone away is seen as SIGPIPE too. The handler also writes into a pipe of
+// its own, which every wait of a write watches.
 
 namespace {
 
-constexpr int listingsignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct listingstate {
+    int wakepipe[2] = {-1, -1};
+    bool pipetaken = false;  // SIGPIPE handled here, not ignored from the start
+    std::string undo;        // takes back the progress line
+};
+listingstate listingside;
 
 volatile sig_atomic_t listingsignal = 0;
-struct sigaction inheritedpipe {};
+volatile sig_atomic_t listingstop = 0;
+volatile sig_atomic_t listingwake = -1;  // the pipe's write end, for the handler
 
 extern "C" void onlistingsignal(int signal) {
-    // A second one before the listing got to the first ends it at once.
-    if (listingsignal != 0) {
+    const int savederrno = errno;
+    if (signal == SIGTSTP) {
+        listingstop = 1;
+    } else if (listingsignal == 0) {
+        listingsignal = signal;
+    } else if (signal != SIGPIPE) {
+        // A second one before the listing got to the first ends it at once;
+        // a SIGPIPE of its own last writes does not.
         ::signal(signal, SIG_DFL);
         raise(signal);
     }
-    listingsignal = signal;
+    if (write(listingwake, "", 1) < 0) {}
+    errno = savederrno;
+}
+
+// As for the terminal: one ignored by whoever started the program (nohup, a
+// background job) stays ignored, one handled by someone else stays theirs.
+// No SA_RESTART, so that a write blocked on a full pipe returns.
+bool takelistingsignal(int signal) {
+    struct sigaction previous {};
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) return false;
+    struct sigaction flag {};
+    flag.sa_handler = onlistingsignal;
+    sigfillset(&flag.sa_mask);
+    return sigaction(signal, &flag, nullptr) == 0;
 }
 
 int descriptorof(platform::standardstream stream) {
@@ -614,6 +806,52 @@ int descriptorof(platform::standardstream stream) {
     case platform::standardstream::error: break;
     }
     return STDERR_FILENO;
+}
+
+// Ctrl+Z while the rows are listed: the progress line taken back (from the
+// foreground only, with what the terminal takes at once), then the job
+// stopped as by default, until it is continued.
+void servelistingstop() {
+    if (listingstop == 0) return;
+    listingstop = 0;
+    pollfd writable{STDERR_FILENO, POLLOUT, 0};
+    if (!listingside.undo.empty() && foregroundof(STDERR_FILENO) && poll(&writable, 1, 0) > 0 &&
+        write(STDERR_FILENO, listingside.undo.data(), listingside.undo.size()) < 0) {}
+    listingside.undo.clear();
+    ::signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    takelistingsignal(SIGTSTP);
+}
+
+void drainlistingwake() {
+    char buffer[64];
+    while (listingside.wakepipe[0] >= 0 && read(listingside.wakepipe[0], buffer, sizeof buffer) > 0) {}
+}
+
+// Waits until the stream takes more (or shows an error, which the write
+// then reports), serving a stop meanwhile. Once an ending signal has come it
+// does not wait: false when the stream takes nothing at once.
+bool waitwritable(int fd) {
+    for (;;) {
+        servelistingstop();
+        const bool ending = listingsignal != 0;
+        pollfd watched[2] = {{fd, POLLOUT, 0}, {listingside.wakepipe[0], POLLIN, 0}};
+        if (poll(watched, 2, ending ? 0 : -1) > 0 && watched[1].revents != 0) drainlistingwake();
+        if (watched[0].revents != 0) return true;
+        if (ending) return false;
+    }
+}
+
+// A write of at most PIPE_BUF bytes to a pipe that poll calls writable is
+// taken whole, at once: no signal can come between the look at the flags
+// and a write that then blocks for good. A piece ends at a line end where
+// one falls in it, so that a reader left with what was written so far has
+// whole lines.
+std::size_t piecelength(const char *bytes, std::size_t length) {
+    if (length <= PIPE_BUF) return length;
+    std::size_t piece = PIPE_BUF;
+    while (piece > 0 && bytes[piece - 1] != '\n') --piece;
+    return piece > 0 ? piece : PIPE_BUF;
 }
 
 }  // namespace
@@ -627,19 +865,14 @@ writestatus writestandard(standardstream stream, const char *bytes, std::size_t 
     const int fd = descriptorof(stream);
     std::size_t done = 0;
     while (done < length) {
-        const ssize_t n = write(fd, bytes + done, length - done);
+        if (!waitwritable(fd)) return writestatus::interrupted;
+        const ssize_t n = write(fd, bytes + done, piecelength(bytes + done, length - done));
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            if (listingsignal != 0) return writestatus::interrupted;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // An output left non-blocking by another program: wait until
-            // it takes more.
-            pollfd writable{fd, POLLOUT, 0};
-            poll(&writable, 1, -1);
         } else if (n < 0 && errno == EPIPE) {
             return writestatus::readergone;
-        } else {
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            // (EAGAIN: an output left non-blocking by another program.)
             reason = n < 0 ? std::strerror(errno) : "nothing was written";
             return writestatus::failed;
         }
@@ -647,25 +880,27 @@ writestatus writestandard(standardstream stream, const char *bytes, std::size_t 
     return writestatus::written;
 }
 
+bool isforeground(standardstream stream) { return foregroundof(descriptorof(stream)); }
+
+void setlistingundo(const std::string &bytes) { listingside.undo = bytes; }
+
 void beginlisting() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &inheritedpipe);
-    // Without SA_RESTART, so that a write blocked on a full pipe returns.
-    struct sigaction flag {};
-    flag.sa_handler = onlistingsignal;
-    sigemptyset(&flag.sa_mask);
-    for (int signal : listingsignals) {
-        struct sigaction inherited {};
-        sigaction(signal, nullptr, &inherited);
-        // A signal ignored by whoever started the program (nohup, a
-        // background job) stays ignored.
-        if (inherited.sa_handler != SIG_IGN) sigaction(signal, &flag, nullptr);
+    if (pipe(listingside.wakepipe) == 0) {
+        for (int fd : listingside.wakepipe) fcntl(fd, F_SETFL, O_NONBLOCK);
+        for (int fd : listingside.wakepipe) fcntl(fd, F_SETFD, FD_CLOEXEC);
+        listingwake = listingside.wakepipe[1];
     }
+    for (int signal : endingsignals) {
+        const bool taken = takelistingsignal(signal);
+        if (signal == SIGPIPE) listingside.pipetaken = taken;
+    }
+    takelistingsignal(SIGTSTP);
 }
 
-bool interruptrequested() { return listingsignal != 0; }
+bool interruptrequested() {
+    servelistingstop();
+    return listingsignal != 0;
+}
 
 int endlisting(listingend how, int status) {
     if (how == listingend::interrupted) {
@@ -674,9 +909,9 @@ int endlisting(listingend how, int status) {
         raise(signal);
         return 128 + signal;  // only where the signal is blocked
     }
-    if (how == listingend::readergone) {
-        // Ends the program here unless SIGPIPE was ignored from the start.
-        sigaction(SIGPIPE, &inheritedpipe, nullptr);
+    // Ends the program here unless SIGPIPE was ignored from the start.
+    if (how == listingend::readergone && listingside.pipetaken) {
+        ::signal(SIGPIPE, SIG_DFL);
         raise(SIGPIPE);
     }
     return status;

@@ -275,6 +275,12 @@ writestatus writestandard(standardstream stream, const char *bytes, std::size_t 
     return writestatus::written;
 }
 
+// A console has no jobs: the program is always in its foreground, and
+// never stopped by it.
+bool isforeground(standardstream) { return true; }
+
+void setlistingundo(const std::string &) {}
+
 void beginlisting() {
     // The rows are UTF-8; a console shows them as such only in its code page.
     if (isterminal(standardstream::output)) {

@@ -2,11 +2,11 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 
 #include "number/numberreader.h"
 #include "search/numbersets.h"
+#include "text/quoting.h"
 
 namespace {
 
@@ -39,22 +39,6 @@ bool meetsrule(question q, double value) {
 }
 
 }  // namespace
-
-std::string quotedtext(const std::string &text) {
-    std::string result = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            result += escape;
-        } else {
-            if (c == '"' || c == '\\') result += '\\';
-            result += c;
-        }
-    }
-    return result + "\"";
-}
 
 answerread readanswer(question q, const std::string &text) {
     std::istringstream input(text);

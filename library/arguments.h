@@ -4,6 +4,7 @@
 #include <string>
 
 #include "search/searchstate.h"
+#include "text/quoting.h"
 
 // The three answers (the number, the set and the measure) and the rules they
 // must meet, however they come: typed in the dialogue, given as arguments,
@@ -35,7 +36,3 @@ answerread readargument(question q, const std::string &text);
 // more than a number in it), and for an input that ended before the answer.
 std::string rejection(question q, const std::string &text);
 std::string endofinput(question q);
-
-// The text between double quotes for a message, control characters shown
-// as \xNN so that no argument can send sequences to the terminal.
-std::string quotedtext(const std::string &text);

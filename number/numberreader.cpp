@@ -1,6 +1,5 @@
 #include "numberreader.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "decimaltext.h"
@@ -8,6 +7,7 @@
 #include "expression.h"
 #include "nearest.h"
 #include "reasons.h"
+#include "text/quoting.h"
 
 namespace {
 
@@ -56,44 +56,6 @@ std::optional<numberread> readdecimal(std::string_view text) {
 
 bool isblankonly(std::string_view text) { return text.find_first_not_of(blanks) == std::string_view::npos; }
 
-// The bytes of one character of valid UTF-8 at text[at] that is not a C1
-// control (U+0080 to U+009F), or 0.
-std::size_t printablesequence(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || at + length > text.size()) return 0;
-    std::uint32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = code << 6 | (next & 0x3F);
-    }
-    const std::uint32_t least[] = {0, 0, 0xA0, 0x800, 0x10000};
-    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
-
-// One shown piece of the text: a character, or an escape.
-std::string piece(std::string_view text, std::size_t at, std::size_t &length) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    length = 1;
-    if (byte >= 0x20 && byte < 0x7F) {
-        if (byte == '"' || byte == '\\') return std::string("\\") + text[at];
-        return std::string(1, text[at]);
-    }
-    if (byte >= 0x80) {
-        if (const std::size_t n = printablesequence(text, at)) {
-            length = n;
-            return std::string(text.substr(at, n));
-        }
-    }
-    char escape[5];
-    std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-    return escape;
-}
-
-std::size_t characters(const std::string &s) { return columnof(s, s.size()) - 1; }
-
 }  // namespace
 
 numberread readnumber(std::string_view text) {
@@ -107,26 +69,6 @@ numberread readnumber(std::string_view text) {
     return accepted(e.value);
 }
 
-std::string quotednumber(std::string_view text) {
-    constexpr char ellipsis[] = "...";
-    std::string shown;
-    std::size_t shownlength = 0, at = 0;
-    // The longest prefix that leaves room for the ellipsis, kept in case
-    // the whole does not fit.
-    std::string prefix;
-    while (at < text.size()) {
-        std::size_t length = 0;
-        const std::string p = piece(text, at, length);
-        const std::size_t count = characters(p);
-        if (shownlength + count > maxquoted) return "\"" + prefix + ellipsis + "\"";
-        shown += p;
-        shownlength += count;
-        if (shownlength <= maxquoted - 3) prefix = shown;
-        at += length;
-    }
-    return "\"" + shown + "\"";
-}
-
 std::string numbermessage(std::string_view text, const numberread &r) {
-    return "number " + quotednumber(text) + ": column " + std::to_string(r.column) + ": " + r.reason;
+    return "number " + quotedtext(text) + ": column " + std::to_string(r.column) + ": " + r.reason;
 }

@@ -46,12 +46,6 @@ numberread readnumber(std::string_view text);
 // The message that reports a rejection, as the program's one line says it
 // after its name ("fractions: "), without the newline:
 //   number "TEXT": column C: REASON
-// the text escaped so that no control character reaches a terminal, and
-// cut to at most 60 characters with an ellipsis.
+// the text quoted as text/quoting.h quotes it (no control character reaches
+// a terminal, and a long text is cut with an ellipsis).
 std::string numbermessage(std::string_view text, const numberread &r);
-
-// The text between double quotes: control bytes (C0, DEL, C1 and bytes
-// that are not UTF-8) as \xNN, " and \ after a backslash, at most
-// maxquoted characters, the last three "..." where it was cut.
-constexpr std::size_t maxquoted = 60;
-std::string quotednumber(std::string_view text);

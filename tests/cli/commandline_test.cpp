@@ -59,6 +59,8 @@ TEST(CommandLine, RejectsAnArgumentWithOneLineNamingItAndWhatIsAllowed) {
     };
     const std::string set = "fractions: set must be 1 to 6, not ";
     const std::string measure = "fractions: measure must be 0 (linear) or 1 (logarithmic), not ";
+    const std::string sixty = std::string(58, 'x') + "\xc3\xa9\xc3\xa9";  // 60 characters
+    const std::string sixtyone = std::string(60, 'x') + "\xc3\xa9";
     const struct {
         std::vector<const char *> arguments;
         std::string err;
@@ -73,6 +75,12 @@ TEST(CommandLine, RejectsAnArgumentWithOneLineNamingItAndWhatIsAllowed) {
         {{"-1e999", "1", "0"}, number("\"-1e999\"", 1, "beyond the largest double")},
         {{"\x1b[2J"}, number("\"\\x1B[2J\"", 1, "unexpected character")},
         {{"abc", "7"}, number("\"abc\"", 1, "unknown name \"abc\"")},  // the first one wrong is named
+        {{"1.5", "\x9b" "2J\x7f"}, set + "\"\\x9B2J\\x7F\""},                 // C1 and DEL as bytes
+        {{"1.5", "\xc2\x9b" "2J\xc2\x85"}, set + "\"\\xC2\\x9B2J\\xC2\\x85\""},  // C1 in UTF-8
+        {{"1.5", "1\xc3\xa9\xe9\xc0\xaf"}, set + "\"1\xc3\xa9\\xE9\\xC0\\xAF\""},  // bytes of no character
+        {{"1.5", "\"\\"}, set + "\"\\\"\\\\\""},
+        {{"1.5", sixty.c_str()}, set + '"' + sixty + '"'},
+        {{"1.5", sixtyone.c_str()}, set + '"' + std::string(60, 'x') + "...\""},  // 60 characters, then cut
         {{"1.5", "7"}, set + "\"7\""},
         {{"1.5", "0"}, set + "\"0\""},
         {{"1.5", "2.5"}, set + "\"2.5\""},
@@ -161,7 +169,16 @@ TEST(CommandLine, AnUnknownOptionOrABadValueGetsItsErrorAndTheUsageLine) {
         {{"--bogus"}, "fractions: unknown option \"--bogus\""},
         {{"-x", "1.5"}, "fractions: unknown option \"-x\""},
         {{"1.5", "1", "0", "4"}, "fractions: too many arguments: \"4\" after NUMBER SET MEASURE"},
+        // After -- every word is an answer.
+        {{"--", "--rows", "2", "1.5", "1", "0"}, "fractions: too many arguments: \"1\" after NUMBER SET MEASURE"},
+        {{"--rows", "2", "1.5", "1", "0", "--", "5"}, "fractions: too many arguments: \"5\" after NUMBER SET MEASURE"},
+        {{"--rows", "2", "--", "1.5", "1", "0", "-x"},
+         "fractions: too many arguments: \"-x\" after NUMBER SET MEASURE"},
+        {{"--", "1.5", "--", "1", "0"}, "fractions: too many arguments: \"0\" after NUMBER SET MEASURE"},
+        {{"-x", "--", "1.5"}, "fractions: unknown option \"-x\""},
         {{"-.5"}, "fractions: \"-.5\" is taken for an option: write it -0.5, or put -- before the numbers"},
+        {{"-.5\r"}, "fractions: \"-.5\\x0D\" is taken for an option: write it -0.5, or put -- before the numbers"},
+        {{"--list=\x1b[2J\x9b"}, "fractions: Could not convert: --list = \\x1B[2J\\x9B"},  // CLI11's message
         {{"--rows", "0"}, rows + "\"0\""},
         {{"--rows", "-1"}, rows + "\"-1\""},
         {{"--rows", "+5"}, rows + "\"+5\""},

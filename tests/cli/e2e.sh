@@ -1,8 +1,9 @@
 #!/bin/bash
 # The command line end to end with the real program: the listing into files
 # and pipes, a reader that goes away, errors and their statuses; then in tmux
-# at 80x30: the progress line, Ctrl+C, and the answers given as arguments to
-# the table. Exit 77 skips the tmux part when tmux is missing.
+# at 80x30: the progress line, every signal that ends a listing, a listing as
+# a shell's job in the background, and the answers given as arguments to the
+# table. Exit 77 skips the tmux part when tmux is missing.
 set -u
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -71,6 +72,11 @@ expect "--help: status" $? 0
 [ -s "$work/err" ] && fail "--help: something on standard error"
 expect "--help: widest line" "$(awk '{ if (length($0) > w) w = length($0) } END { print (w <= 80) }' "$work/out")" 1
 expect "--version" "$("$program" --version)" "fractions $(sed -n 's/^project(fractions VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")"
+for what in help version; do
+    "$program" --$what >&- 2>"$work/err"
+    expect "--$what, standard output closed: status" $? 1
+    expect "--$what, standard output closed" "$(cat "$work/err")" "fractions: the $what could not be written: Bad file descriptor"
+done
 
 # A reader that goes away from an endless table (it would run for minutes):
 # the listing ends at once, silently, by SIGPIPE; with SIGPIPE ignored, with
@@ -122,6 +128,18 @@ waitline() {
     return 1
 }
 
+# Polls the pane until one of its lines matches the pattern $2, for at most $3 seconds.
+waitshown() {
+    local deadline=$(($(date +%s) + $3))
+    while [ "$(date +%s)" -le "$deadline" ]; do
+        t capture-pane -p -t "$1" | grep -Eq -- "$2" && return 0
+        sleep 0.05
+    done
+    fail "$1: no line matched '$2'"
+    t capture-pane -p -t "$1"
+    return 1
+}
+
 # Standard error a terminal: the progress line after half a second, cleared
 # by Ctrl+C, which ends the listing with its rows whole.
 t new-session -d -s progress -x 80 -y 30 \
@@ -132,6 +150,86 @@ waitline progress 1 '^status 130$' 10
 t capture-pane -p -t progress | grep -q "rows, denominator" && fail "Ctrl+C: the progress line is still shown"
 expect "Ctrl+C: the file ends with a whole row" "$(tail -c 1 "$work/endless" | od -An -c | tr -d ' ')" '\n'
 expect "Ctrl+C: every line a row" "$(awk 'NF != 3 { bad = 1 } END { print bad + 0 }' "$work/endless")" 0
+
+# Every signal that ends a listing ends it as Ctrl+C does, within a moment:
+# the rows found written whole, the progress line cleared, the end by that
+# signal; SIGPIPE from outside too, silently, as a reader gone away. A reader
+# that has stopped reading (it never reads the pipe) holds none of them up.
+# All cases run side by side, each a job of its own in its own session
+# (asjob.py keeps its status), standard error the terminal.
+# signal | sent as: key, or kill from outside | reader: file, or a pipe never read | exit status
+signalcases="INT C-c file 130
+QUIT C-\\ file 131
+TERM kill file 143
+HUP kill file 129
+USR1 kill file 138
+USR2 kill file 140
+ALRM kill file 142
+PIPE kill file 141
+INT C-c stalled 130
+TERM kill stalled 143"
+progressline='^fractions: [0-9]+ rows, denominator [0-9]+ *$'
+started=$(now)
+while read -r signal how reader expected; do
+    session="$signal-$reader"
+    mkdir "$work/$session"
+    job="python3 '$here/../ui/asjob.py' '$work/$session' '$program' '' --rows all 1e-9 1 0"
+    if [ "$reader" = file ]; then
+        job="$job >'$work/$session/rows'"
+    else
+        job="$job | (trap '' INT QUIT; sleep 60)"
+    fi
+    t new-session -d -s "$session" -x 80 -y 30 "trap : INT QUIT; $job; sleep 60"
+done <<<"$signalcases"
+while read -r signal how reader expected; do
+    session="$signal-$reader"
+    # A stalled listing shows no progress: its first write blocks at once.
+    # It is ended once it has been blocked for a while.
+    if [ "$reader" = file ]; then
+        waitline "$session" 1 "$progressline" 20 || continue
+    else
+        waitfile "$work/$session/pid" 20 || continue
+        while [ $(($(now) - started)) -lt 1500000000 ]; do sleep 0.05; done
+    fi
+    begin=$(now)
+    if [ "$how" = kill ]; then kill -"$signal" "$(cat "$work/$session/pid")"; else t send-keys -t "$session" "$how"; fi
+    # Well within the minute the stalled reader would hold it.
+    waitfile "$work/$session/status" 5 || continue
+    echo "SIG$signal, reader $reader: ended after $((($(now) - begin) / 1000000)) ms"
+    expect "SIG$signal, reader $reader: status" "$(cat "$work/$session/status")" "$expected"
+    t capture-pane -p -t "$session" | grep -q "rows, denominator" && fail "SIG$signal, reader $reader: the progress line is still shown"
+    if [ "$reader" = file ]; then
+        expect "SIG$signal: the file ends with a whole row" "$(tail -c 1 "$work/$session/rows" | od -An -c | tr -d ' ')" '\n'
+    fi
+done <<<"$signalcases"
+while read -r signal how reader expected; do t kill-session -t "$signal-$reader"; done <<<"$signalcases"
+
+# A listing as a job of an interactive shell: its progress line is drawn
+# only while it is in the foreground, and goes when Ctrl+Z stops it; the
+# shell's prompt and what is typed there are left alone.
+shell="cd '$(dirname "$program")'; env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i"
+t new-session -d -s background -x 80 -y 30 "$shell"
+t new-session -d -s job -x 80 -y 30 "$shell"
+waitline background 1 '^\$ ?$' 10
+t send-keys -t background "./fractions --rows all 1e-9 1 0 >/dev/null &" Enter
+waitline job 1 '^\$ ?$' 10
+t send-keys -t job "./fractions --rows all 1e-9 1 0 >/dev/null" Enter
+waitline job 2 "$progressline" 20
+t send-keys -t job C-z
+waitline job 3 '^\[1\]\+ +Stopped' 10
+expect "Ctrl+Z: the progress line's row" "$(t capture-pane -p -t job | sed -n 2p)" ""
+t send-keys -t job bg Enter "echo typed"
+sleep 1  # four times the progress line's period
+t capture-pane -p -t job | grep -q "rows, denominator" && fail "a listing stopped, then in the background: a progress line"
+waitline job 6 '^\$ echo typed$' 1
+t send-keys -t job C-u fg Enter
+waitline job 8 "$progressline" 10
+t send-keys -t job C-c 'echo status $?' Enter
+waitshown job '^status 130$' 10
+# Meanwhile the one started in the background has run for seconds.
+waitline background 2 '^\[1\] [0-9]+$' 1
+t capture-pane -p -t background | grep -q "rows, denominator" && fail "a listing started in the background: a progress line"
+t send-keys -t background 'kill %1' Enter
 
 # A rejected argument in a terminal: its line, and the terminal untouched.
 t new-session -d -s rejected -x 80 -y 30 "'$program' 1.5 7; echo status \$?; sleep 60"

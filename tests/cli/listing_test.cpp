@@ -256,28 +256,33 @@ std::vector<std::uint64_t> progressdrawn(const std::string &error) {
     return counts;
 }
 
-TEST(Listing, ShowsProgressAfterHalfASecondOnlyWithStandardErrorATerminal) {
+TEST(Listing, ShowsProgressAfterHalfASecondOnlyWithStandardErrorATerminalInTheForeground) {
     const std::vector<std::uint64_t> drawn = {501, 751, 1001, 1251, 1501, 1751};
     const struct {
         bool outputterminal, errorterminal;
+        std::uint64_t foregroundchecks;  // before the listing is a job in the background
         std::uint64_t rows;
         std::vector<std::uint64_t> drawn;
     } cases[] = {
-        {false, true, 2000, drawn},
-        {false, true, 500, {}},
-        {false, false, 2000, {}},
-        {true, true, 2000, {}},  // the rows themselves go to the terminal
+        {false, true, UINT64_MAX, 2000, drawn},
+        {false, true, UINT64_MAX, 500, {}},
+        {false, false, UINT64_MAX, 2000, {}},
+        {true, true, UINT64_MAX, 2000, {}},  // the rows themselves go to the terminal
+        {false, true, 0, 2000, {}},          // started in the background
+        {false, true, 2, 2000, {501, 751}},  // moved there: the line went with the stop
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rows << " rows, a millisecond each");
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, a millisecond each, " << c.foregroundchecks);
         startlisting(millisecond);
         streams.terminal[1] = c.outputterminal;
         streams.terminal[2] = c.errorterminal;
+        streams.foregroundchecks = c.foregroundchecks;
         EXPECT_EQ(list({1e-9, 1, 0}, rows(c.rows)), 0);
         EXPECT_EQ(progressdrawn(streams.error), c.drawn);
         if (c.drawn.empty()) {
             EXPECT_EQ(streams.error, "");
         }
+        EXPECT_EQ(streams.listingundo, "");
         EXPECT_EQ(lines(streams.output).size(), c.rows + 1);
     }
 }

@@ -413,8 +413,8 @@ const messagecase messages[] = {
     {"1\xC2\x9B" "2", "number \"1\\xC2\\x9B2\": column 2: unexpected character"},
     {"1\xFF", "number \"1\\xFF\": column 2: unexpected character"},
     {"3\xC3\x97" "2", "number \"3\xC3\x97" "2\": column 2: write * for a product"},
-    {repeated("1+", 40) + "x", "number \"" + repeated("1+", 28) + "1...\": column 81: unknown name \"x\""},
-    {repeated("\x01", 20), "number \"" + repeated("\\x01", 14) + "...\": column 1: unexpected character"},
+    {repeated("1+", 40) + "x", "number \"" + repeated("1+", 30) + "...\": column 81: unknown name \"x\""},
+    {repeated("\x01", 20), "number \"" + repeated("\\x01", 20) + "\": column 1: unexpected character"},
 };
 
 TEST(NumberReader, MessageIsOneSafeLine) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The program on a bare pseudo-terminal, its bytes read as they are written:
-the colour sequences it draws with under each colour environment, and its end
-on SIGTERM when the terminal's reader has stopped reading."""
+the colour sequences it draws with under each colour environment, its end on
+SIGTERM when the terminal's reader has stopped reading, and the terminal's
+answers to its queries, late at that end, kept from the shell."""
 import os
 import pty
 import re
@@ -23,13 +24,15 @@ def check(ok, what):
         print("FAIL:", what)
 
 
-def start(environment):
+def start(environment, command=None):
     pid, master = pty.fork()
     if pid == 0:
         os.environ["TERM"] = "xterm"
         for name in ("COLORTERM", "NO_COLOR"):
             os.environ.pop(name, None)
         os.environ.update(environment)
+        if command:
+            os.execv("/bin/sh", ["sh", "-c", command, program])
         os.execv(program, [program])
     return pid, master
 
@@ -74,6 +77,7 @@ for environment, drawnwith in colourcases:
     os.write(master, b"3.14159 1 0\n")
     output += readuntil(master, b"Original number: 3.14159", 10)
     check(b"Original number: 3.14159" in output, "%s: table drawn" % environment)
+    os.write(master, b"\x1b[?62c")  # the queries answered, so that the end need not wait for it
     if drawnwith is None:
         check(not sgr.search(output), "%s: no colour sequence" % environment)
     else:
@@ -91,6 +95,22 @@ os.write(master, b"3.14159 1 0\n")
 time.sleep(1)
 os.kill(pid, signal.SIGTERM)
 check(endsby(pid, signal.SIGTERM, 3), "reader stopped: ended by SIGTERM within 3 s")
+os.close(master)
+
+# SIGTERM right after the queries, their answers 120 ms later: the program
+# reads and drops them before it hands the terminal back, so that the shell
+# reading the terminal next finds nothing of them.
+shell, master = start({}, '"$0" 3.14159 1 0 & echo "pid $!"; wait; echo ended; read -r left; echo "left[$left]"')
+output = readuntil(master, b"\x1b[c", 10)
+check(b"\x1b[c" in output, "queried")
+os.kill(int(re.search(rb"pid (\d+)", output).group(1)), signal.SIGTERM)
+readuntil(master, b"no such output", 0.12)  # read meanwhile: the hand-back's writes never wait
+os.write(master, b"\x1b[?62c")
+output = readuntil(master, b"ended", 5)
+os.write(master, b"\n")
+output += readuntil(master, b"]", 5)
+check(b"left[]" in output, "late answers dropped, not left for the shell: %r" % output[-40:])
+os.waitpid(shell, 0)
 os.close(master)
 
 print("bare terminal: %s" % ("all passed" if not failures else "%d failed" % len(failures)))
