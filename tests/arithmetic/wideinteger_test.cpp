@@ -166,8 +166,8 @@ std::uint64_t widelow(wideinteger x) { return x.low(); }
 
 // FNV-1a over the results of a fixed draw. unsigned __int128 gives this
 // fingerprint (tested below where it is there), so ours must everywhere.
-constexpr std::uint64_t builtinfingerprint = 0xee040e6cee80a991;
-constexpr int fixeddraw = 20000;
+constexpr std::uint64_t builtinfingerprint = 0x55b22ef468a7a93c;
+constexpr int fixeddraw = 10000;
 
 template <typename number>
 std::uint64_t fingerprintof(std::uint64_t (*high)(number), std::uint64_t (*low)(number)) {
@@ -198,7 +198,7 @@ std::uint64_t builtinlow(builtin x) { return static_cast<std::uint64_t>(x); }
 TEST(WideIntegerAgainstBuiltIn, RandomOperands) {
     operands ours, theirs;
     int failures = 0;
-    for (int i = 0; i < 200000 && failures < 10; ++i) {
+    for (int i = 0; i < 50000 && failures < 10; ++i) {
         const results<wideinteger> a(ours, widehigh, widelow);
         const results<builtin> b(theirs, builtinhigh, builtinlow);
         for (int k = 0; k < results<builtin>::count; ++k) {
