@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "number/numberreader.h"
+#include "number/oldreading.h"
 
 namespace {
 
@@ -22,15 +22,6 @@ void require(bool condition, const char *what) {
     }
 }
 
-std::optional<double> oldreading(const std::string &text) {
-    std::istringstream in(text);
-    double value = 0;
-    in >> value;
-    if (in.fail()) return std::nullopt;
-    const std::size_t used = in.eof() ? text.size() : static_cast<std::size_t>(in.tellg());
-    if (text.find_first_not_of(" \t\n\v\f\r", used) != std::string::npos) return std::nullopt;
-    return value;
-}
 
 std::size_t characters(const std::string &text) {
     std::size_t n = 0;

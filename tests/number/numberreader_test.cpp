@@ -3,6 +3,7 @@
 // hold on every target), a table of rejections, the decimal reading of old
 // against a formatted extraction, and the one-line message.
 #include "number/numberreader.h"
+#include "number/oldreading.h"
 
 #include <gtest/gtest.h>
 
@@ -359,17 +360,6 @@ TEST(NumberReader, LongTextsAreReadWhereTheyAreWellFormed) {
     EXPECT_EQ(outcome(readnumber(repeated("1", 1000000))), "rejected at 1: beyond the largest double");
 }
 
-// The formatted extraction the dialogue reads a number with, taken whole
-// with blanks around it: none where it fails or leaves text.
-std::optional<double> oldreading(const std::string &text) {
-    std::istringstream in(text);
-    double value = 0;
-    in >> value;
-    if (in.fail()) return std::nullopt;
-    const std::size_t used = in.eof() ? text.size() : static_cast<std::size_t>(in.tellg());
-    if (text.find_first_not_of(" \t\n\v\f\r", used) != std::string::npos) return std::nullopt;
-    return value;
-}
 
 const std::string decimals[] = {
     "1e-400", " 2.5 ", "+3", "1.", ".5", "1e5", "-0", "+0", "0.", "-1e-400", "00012", "1.e1", "+.5", "1E5",
