@@ -65,9 +65,10 @@ Keys in the table: Down and Up page 10 rows on and back, repeating while held;
 Ctrl+C ends the tool.
 
 Exit status: 0 the rows were printed (or the help, or the version); 1 an answer
-was rejected, a scale could not be read, or the rows could not be written; 2 an
-unknown option or a bad option value. Ctrl+C ends the table, or a listing, as the interrupt does; a
-listing whose reader has gone away ends at once, silently.
+was rejected, a scale could not be read or written, or the rows could not be
+written; 2 an unknown option or a bad option value. Ctrl+C ends the table, or a
+listing, as the interrupt does; a listing whose reader has gone away ends at
+once, silently.
 )";
 
 constexpr char allrows[] = "all";
