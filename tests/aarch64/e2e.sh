@@ -2,7 +2,8 @@
 # The ARM64 program under qemu beside the native one: the first page of the
 # table for a few targets, both measures, in 80x30 tmux panes must be the
 # same screen, and the listed rows of more targets the same bytes.
-# Usage: e2e.sh ARM64_PROGRAM NATIVE_PROGRAM
+# Usage: e2e.sh ARM64_PROGRAM NATIVE_PROGRAM, from the source folder, where
+# the scales are found.
 set -euo pipefail
 
 arm=$1
@@ -57,6 +58,7 @@ rows=(
   "--rows all 1.4983070768766815 5 1" "--rows all 0.7071067811865476 4 0"
   "--rows 200 4.5033582849609494e-202 1 1" "--rows 200 1e300 1 1"
   "--rows all 0.1 1 1" "--rows 100 -1e-13 2 0" "--rows 200 123456.789 1 1"
+  "--edo 31 --within 1 4 1" "--scale tests/cli/scales/bohlenpierce.scl --rows 40 6 1"
 )
 for arguments in "${rows[@]}"; do
   # shellcheck disable=SC2086
