@@ -1,14 +1,15 @@
 # A thin front over CMake: `make run` builds and starts the tool, `make test`
 # builds and runs every test (plain, with the software extended arithmetic,
-# sanitized, fuzzed, and for Windows and ARM64 when their cross compilers
-# are present), `make install PREFIX=...` installs the program, its manual
-# page, the library with its CMake package and pkg-config file, and the
-# Python module.
+# sanitized, fuzzed, and for Windows, ARM64, 32-bit ARM and s390x when their
+# cross compilers are present), `make install PREFIX=...` installs the
+# program, its manual page, the library with its CMake package and
+# pkg-config file, and the Python module.
 JOBS ?= 2
 CMAKE ?= cmake
 PREFIX ?= /usr/local
 
-.PHONY: all build run install test test-native test-soft test-sanitize test-fuzz test-windows test-aarch64 clean
+.PHONY: all build run install test test-native test-soft test-sanitize test-fuzz test-windows \
+        test-aarch64 test-armhf test-s390x clean
 
 all: build
 
@@ -26,9 +27,11 @@ test-native: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
 # The whole suite with the software extended type in place of the x87's, so
-# that the two give the same bits here, where both can run.
+# that the two give the same bits here, where both can run; and with our own
+# 128-bit integer in place of the compiler's, as on 32-bit processors.
 test-soft:
-	$(CMAKE) -S . -B build-soft -DCMAKE_BUILD_TYPE=Release -DFRACTIONS_SOFT_EXTENDED=ON -DFRACTIONS_BENCHMARKS=OFF
+	$(CMAKE) -S . -B build-soft -DCMAKE_BUILD_TYPE=Release -DFRACTIONS_SOFT_EXTENDED=ON \
+	  -DFRACTIONS_PORTABLE_WIDE=ON -DFRACTIONS_BENCHMARKS=OFF
 	$(CMAKE) --build build-soft -j $(JOBS)
 	ctest --test-dir build-soft --output-on-failure -j $(JOBS)
 
@@ -49,12 +52,15 @@ test-fuzz:
 test-windows: build
 	JOBS=$(JOBS) bash tests/windows/run.sh
 
-# Cross build for ARM64 Linux, tests under qemu-user with smaller budgets; the
-# end-to-end check compares its screens and rows with the native program's.
-test-aarch64: build
-	JOBS=$(JOBS) bash tests/aarch64/run.sh
+# Cross builds for Linux on other processors, tests under qemu-user; the
+# end-to-end check compares the screens and rows with the native program's.
+# ARM64 runs every test at smaller budgets; 32-bit ARM (no 128-bit integer,
+# a 32-bit size_t) and s390x (big-endian) the arithmetic's tests.
+test-aarch64 test-armhf test-s390x: test-%: build
+	JOBS=$(JOBS) bash tests/cross/run.sh $*
 
-test: test-native test-soft test-sanitize test-fuzz test-windows test-aarch64
+test: test-native test-soft test-sanitize test-fuzz test-windows test-aarch64 test-armhf test-s390x
 
 clean:
-	rm -rf build build-soft build-sanitize build-fuzz build-windows build-aarch64
+	rm -rf build build-soft build-sanitize build-fuzz build-windows build-aarch64 build-armhf \
+	  build-s390x

@@ -29,8 +29,13 @@ a file, or with --list, the rows are printed instead, one a line, in the order
 found. The answers not given as arguments are asked for in the terminal, or
 read from standard input (such as: echo 3.14159 1 0 | fractions).
 
-  NUMBER        the number to convert, such as 3.14159 or -2.5e-3
-                (write a negative one that starts -. as -0. or after --)
+  NUMBER        the number to convert: a decimal such as 3.14159 or -2.5e-3,
+                a ratio 3/2, cents 701.955c, steps of an equal division
+                7\12 (2^(7/12)) or 1\13<3> (of the period 3), or an
+                expression of these with + - * / ^ ( ), sqrt cbrt exp ln
+                log2 log10 and pi e phi, such as (1+sqrt(5))/2 or e^pi;
+                its exact value rounded once to the nearest double (write
+                one that begins with - and no digit, as -.5 or -pi, after --)
   SET           1 all integers, or the p-smooth integers up to 2^53, whose
                 prime factors are all p or less: 2 3-smooth, 3 5-smooth,
                 4 7-smooth, 5 11-smooth, 6 13-smooth

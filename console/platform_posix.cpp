@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <strings.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -863,10 +864,14 @@ bool isterminal(standardstream stream) { return isatty(descriptorof(stream)) == 
 writestatus writestandard(standardstream stream, const char *bytes, std::size_t length,
                           std::string &reason) {
     const int fd = descriptorof(stream);
+    // A write to a regular file never waits for a reader: it is made whole.
+    struct stat status {};
+    const bool regularfile = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     std::size_t done = 0;
     while (done < length) {
         if (!waitwritable(fd)) return writestatus::interrupted;
-        const ssize_t n = write(fd, bytes + done, piecelength(bytes + done, length - done));
+        const std::size_t rest = length - done;
+        const ssize_t n = write(fd, bytes + done, regularfile ? rest : piecelength(bytes + done, rest));
         if (n > 0) {
             done += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EPIPE) {

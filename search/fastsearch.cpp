@@ -11,6 +11,7 @@
 #include "measure.h"
 #include "numbersets.h"
 #include "smoothratios.h"
+#include "text/wideinteger.h"
 
 // Why a jump lands exactly where the walk records next.
 //
@@ -33,7 +34,7 @@
 // walk's own error computation and an exact compare with |target|.
 namespace {
 
-using wide = unsigned __int128;
+using wide = unsigned128;
 
 // A part with the sign the walk gives it: numerators are negative for a
 // negative target.

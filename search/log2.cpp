@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/wideinteger.h"
+
 // The fast evaluation. Write x = m × 2^k, m in [1, 2), and take the bin i of
 // m's first 9 fraction bits with its reciprocal r_i = R_i / 2^20 (the
 // reciprocal of the bin's centre, except r = 1 for the first bin and r = 1/2
@@ -44,7 +46,7 @@
 
 namespace {
 
-using u128 = unsigned __int128;
+using u128 = unsigned128;
 
 constexpr u128 word(std::uint64_t high, std::uint64_t low) {
     return static_cast<u128>(high) << 64 | low;

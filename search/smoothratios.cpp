@@ -84,8 +84,8 @@ std::vector<oddpart> oddparts(bool withfive) {
     for (int b = -mostthrees; b <= mostthrees; ++b) {
         for (int c = -fives; c <= fives; ++c) {
             const auto power = [](std::size_t k, int e) { return powers[k][static_cast<std::size_t>(e > 0 ? e : 0)]; };
-            const auto numerator = static_cast<unsigned __int128>(power(1, b)) * power(2, c);
-            const auto denominator = static_cast<unsigned __int128>(power(1, -b)) * power(2, -c);
+            const auto numerator = static_cast<unsigned128>(power(1, b)) * power(2, c);
+            const auto denominator = static_cast<unsigned128>(power(1, -b)) * power(2, -c);
             if (numerator > setlimitinteger || denominator > setlimitinteger) continue;
             const double value = b * log3 + c * log5, floor = std::floor(value);
             odd.push_back({value, value - floor, static_cast<int>(floor), static_cast<std::int8_t>(b),

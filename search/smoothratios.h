@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "numbersets.h"
+#include "text/wideinteger.h"
 
 // A fraction in lowest terms whose parts are products of primes up to 13,
 // each at most 2^53, with log2 of its value (good to about 1e-13).
@@ -100,8 +101,8 @@ bool visitpartners(const partnerwindow &w, Visit &visit) {
         if (!(slot->log2value >= w.from && slot->log2value <= w.to)) continue;
         const smoothratio s = partsof(*slot);
         // Parts of at most 2^53 each: their products fit in 106 bits.
-        const auto p = static_cast<unsigned __int128>(s.numerator) * w.large->numerator;
-        const auto q = static_cast<unsigned __int128>(s.denominator) * w.large->denominator;
+        const auto p = static_cast<unsigned128>(s.numerator) * w.large->numerator;
+        const auto q = static_cast<unsigned128>(s.denominator) * w.large->denominator;
         if (p > setlimitinteger || q > setlimitinteger) continue;
         if (!visit(static_cast<std::uint64_t>(p), static_cast<std::uint64_t>(q),
                    slot->log2value + w.large->log2value))

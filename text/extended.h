@@ -27,13 +27,19 @@ inline extended floorof(extended x) { return std::floor(x); }
 
 // ±significand × 2^exponent with significand's bit 63 set, exactly, for
 // results in the normal range; laid out by hand, so that no library
-// routine's rounding comes into it.
+// routine's rounding comes into it. The format's bytes, significand first
+// and each value least significant byte first, are taken from the values
+// by shifts: no integer's order in memory comes into it either.
 inline extended makeextended(bool negative, std::uint64_t significand, int exponent) {
     const auto signexponent =
         static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponent + 16383 + 63));
-    unsigned char bytes[sizeof(extended)] = {};
-    std::memcpy(bytes, &significand, sizeof significand);
-    std::memcpy(bytes + sizeof significand, &signexponent, sizeof signexponent);
+    const auto byte = [](std::uint64_t value, int n) {
+        return static_cast<unsigned char>(value >> 8 * n);
+    };
+    const unsigned char bytes[sizeof(extended)] = {
+        byte(significand, 0), byte(significand, 1), byte(significand, 2), byte(significand, 3),
+        byte(significand, 4), byte(significand, 5), byte(significand, 6), byte(significand, 7),
+        byte(signexponent, 0), byte(signexponent, 1)};
     extended x;
     std::memcpy(&x, bytes, sizeof x);
     return x;

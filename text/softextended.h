@@ -3,6 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "text/wideinteger.h"
+
 // A binary floating-point number with a 64-bit significand and a 15-bit
 // exponent, stored as the x87 extended format stores it: the significand with
 // its leading bit explicit, and the sign and the biased exponent (bias 16383)
@@ -93,13 +95,13 @@ private:
     static constexpr std::uint64_t topbit = std::uint64_t{1} << 63;
 
     int field() const { return sebits & maxfield; }
-    // Orders all non-NaN values, both zeros equal.
-    __int128 orderkey() const {
-        const __int128 magnitude =
-            sigbits == 0
-                ? 0
-                : static_cast<__int128>((static_cast<unsigned __int128>(field()) << 64) | sigbits);
-        return negative() ? -magnitude : magnitude;
+    // Orders all non-NaN values, both zeros equal: the signed magnitude
+    // (below 2^79) offset by 2^127, so that unsigned order is numeric order.
+    unsigned128 orderkey() const {
+        const unsigned128 magnitude =
+            sigbits == 0 ? 0 : static_cast<unsigned128>(field()) << 64 | sigbits;
+        const unsigned128 zero = unsigned128{1} << 127;
+        return negative() ? zero - magnitude : zero + magnitude;
     }
 
     static softextended fromsigned(std::int64_t value);

@@ -7,7 +7,7 @@
 // bit at bit 63 and the biased exponent of that bit, which denormals push to
 // zero and below. Results are exact 128-bit values handed to one rounding.
 struct softextendedcore {
-    using u128 = unsigned __int128;
+    using u128 = unsigned128;
     static constexpr int bias = softextended::bias;
     static constexpr int maxfield = softextended::maxfield;
     static constexpr std::uint64_t topbit = softextended::topbit;

@@ -42,6 +42,11 @@ same "3.14159 1 0" --rows 60
 same "1 0" 3.14159
 same $'3.14159\r\n1\r\n0\r\n' --format json
 same "" 1.5 7
+# Numbers as people write them read to the same double, and are refused alike.
+same "" --format csv --rows 60 'e^pi' 1 1
+same "" --format csv --rows all '1\13<3>' 6 1
+same "" --format csv --rows 40 '(1+sqrt(5))/2' 1 0
+same "" 'sqrt(-2)' 1 0
 same "4 1" --edo 31 --within 1 --format scl
 same "" --scale tests/cli/scales/nosuch.scl 4 1
 same "1.5 2x 0" --format csv
