@@ -227,10 +227,6 @@ void appendscalerow(std::string &text, listformat format, std::uint64_t degree, 
     text.append(line, static_cast<std::size_t>(end - line));
 }
 
-}  // namespace
-
-namespace {
-
 // ---- The answers
 
 void writeerror(const std::string &text) {

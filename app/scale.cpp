@@ -129,6 +129,14 @@ bool readwhole(std::string_view digits, std::uint64_t &value) {
     return r.ec == std::errc{} && r.ptr == end;
 }
 
+// A count too large to hold cannot be met by the pitches that follow: it is
+// taken as the largest that can be.
+bool readcount(std::string_view digits, std::uint64_t &count) {
+    if (!isdigits(digits)) return false;
+    if (!readwhole(digits, count)) count = UINT64_MAX;
+    return true;
+}
+
 std::string decimal(std::uint64_t v) { return std::to_string(v); }
 
 }  // namespace
@@ -144,22 +152,25 @@ scaleread readscale(std::string_view text) {
     r.result.description = std::string(line);
     const std::size_t descriptionline = in.number;
     if (!nextentry(in, line, true)) return fault(descriptionline, "no count of notes after the description");
-    std::uint64_t count = 0;
-    if (!readwhole(trimmed(line), count))
-        return fault(in.number, "the count of notes must be a whole number, not " + quotedtext(trimmed(line)));
+    // The count as written names it in the messages.
+    const std::string count = std::string(trimmed(line));
+    std::uint64_t notes = 0;
+    if (!readcount(count, notes))
+        return fault(in.number, "the count of notes must be a whole number, not " + quotedtext(count));
     const std::size_t countline = in.number;
     // Each pitch takes a line of the text: a larger count cannot be met.
-    while (r.result.pitches.size() < count) {
+    while (r.result.pitches.size() < notes) {
         if (!nextentry(in, line, true))
-            return fault(countline, decimal(count) + " notes counted, but the file ends after " +
-                                        decimal(r.result.pitches.size()) + " pitches");
+            return fault(countline, count + " notes counted, but the file ends after " +
+                                        decimal(r.result.pitches.size()) +
+                                        (r.result.pitches.size() == 1 ? " pitch" : " pitches"));
         scalepitch pitch;
         std::string reason;
         if (!readpitch(line, pitch, reason)) return fault(in.number, reason);
         r.result.pitches.push_back(std::move(pitch));
     }
     if (nextentry(in, line, true))
-        return fault(in.number, "a pitch beyond the " + decimal(count) + " counted on line " + decimal(countline));
+        return fault(in.number, "a pitch beyond the " + count + " counted on line " + decimal(countline));
     r.accepted = true;
     return r;
 }
