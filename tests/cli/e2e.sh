@@ -71,9 +71,12 @@ for file in "$work/large.scl" "$work/nul.scl" /dev/zero "$work" "$escaped"; do
     [ -s "$work/out" ] && fail "scale $file: something on standard output"
     expect "scale $file: lines on standard error" "$(wc -l <"$work/err")" 1
 done
-expect "no such scale" "$(cat "$work/err")" "fractions: scale \"$work/esc\\x1B.scl\": cannot be opened: No such file or directory"
-"$program" --scale "$work/nul.scl" 4 1 2>"$work/err"
-expect "a NUL in a scale" "$(cat "$work/err")" "fractions: scale \"$work/nul.scl\": line 3: a NUL byte: a scale is text"
+# Named as given (here from the work folder, whose path may be long).
+absolute=$(realpath "$program")
+(cd "$work" && "$absolute" --scale "esc"$'\x1b'".scl" 4 1 2>err)
+expect "no such scale" "$(cat "$work/err")" 'fractions: scale "esc\x1B.scl": cannot be opened: No such file or directory'
+(cd "$work" && "$absolute" --scale nul.scl 4 1 2>err)
+expect "a NUL in a scale" "$(cat "$work/err")" 'fractions: scale "nul.scl": line 3: a NUL byte: a scale is text'
 
 # Rows that cannot be written are an error, not a success.
 if [ -w /dev/full ]; then
