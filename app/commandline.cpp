@@ -19,7 +19,8 @@ constexpr char usage[] =
     "                 [--within E] [NUMBER [SET [MEASURE]]]\n";
 constexpr char version[] = "fractions " FRACTIONS_VERSION "\n";
 
-constexpr char help[] = R"(
+constexpr char help[] = R"(   or: fractions [options] --scale FILE|--edo N [SET [MEASURE]]
+
 Turns a number into a table of fractions, each one closer to the number than
 all before it, with numerator and denominator taken from the set chosen.
 
@@ -41,6 +42,14 @@ read from standard input (such as: echo 3.14159 1 0 | fractions).
   MEASURE       the error: 0 linear (the fraction minus the number),
                 1 logarithmic (in cents, 1200 to the octave)
 
+  --scale FILE  in place of NUMBER, each pitch of the scale in FILE (a Scala
+                file, .scl) in turn, always listed: its rows under a line
+                naming the degree and the pitch; --rows and the bounds count
+                for each degree
+  --edo N|N<p/q>
+                the same for the scale of N equal steps of the octave, or of
+                p/q: 31, 13<3>, 9<3/2>
+
   --list        print the rows even when the output is a terminal
   --rows N|all  print N rows (25 when not given), or all until the search ends
   --max-denominator N
@@ -52,6 +61,8 @@ read from standard input (such as: echo 3.14159 1 0 | fractions).
                   text  the table's three columns, after a header line
                   csv   numerator,denominator,number,error,step (RFC 4180)
                   json  one object a line, with the same five fields
+                with a scale, csv and json begin with degree,pitch, and
+                  scl   writes a Scala file of each degree's last row
   -h, --help    show this help and exit
   --version     show the version and exit
 
@@ -59,16 +70,17 @@ Keys in the table: Down and Up page 10 rows on and back, repeating while held;
 Ctrl+C ends the tool.
 
 Exit status: 0 the rows were printed (or the help, or the version); 1 an answer
-was rejected, or the rows could not be written; 2 an unknown option or a bad
-option value. Ctrl+C ends the table, or a listing, as the interrupt does; a
-listing whose reader has gone away ends at once, silently.
+was rejected, a scale could not be read or written, or the rows could not be
+written; 2 an unknown option or a bad option value. Ctrl+C ends the table, or a
+listing, as the interrupt does; a listing whose reader has gone away ends at
+once, silently.
 )";
 
 constexpr char allrows[] = "all";
 constexpr char whitespace[] = " \t\n\v\f\r";
 
-const char *const formatnames[] = {"text", "csv", "json"};
-constexpr listformat formats[] = {listformat::text, listformat::csv, listformat::json};
+const char *const formatnames[] = {"text", "csv", "json", "scl"};
+constexpr listformat formats[] = {listformat::text, listformat::csv, listformat::json, listformat::scl};
 
 // --rows: a whole number from 1 up, or all.
 bool readrows(const std::string &text, listingoptions &options) {
@@ -124,6 +136,16 @@ CLI::Validator valuecheck(bool (*read)(const std::string &, listingoptions &), c
         "");
 }
 
+CLI::Validator edocheck() {
+    return CLI::Validator(
+        [](std::string &text) {
+            if (equaldivision(text)) return std::string();
+            return "must be N or N<p/q>, N steps from 1 up of the octave or of p/q above 0, not " +
+                   quotedtext(text);
+        },
+        "");
+}
+
 // An argument answers its question as a typed answer would, and must be
 // used up whole (blanks around it are allowed, as when typed); the number
 // may be written in the forms of the number reader too.
@@ -149,6 +171,12 @@ commandline finish(commandline c, int status, std::string out, std::string err) 
 // is left over: an unknown option, or one more than the three answers. CLI11
 // keeps the first -- among the words left over; every word after it is an
 // answer.
+std::string toomanyforscale(const std::string &third) {
+    return "too many arguments: " + quotedtext(third) + " after SET MEASURE: a scale takes the place of NUMBER";
+}
+
+bool scalegiven(const CLI::App &app) { return app.count("--scale") + app.count("--edo") > 0; }
+
 std::string usageerror(const CLI::App &app, const CLI::ParseError &e) {
     std::vector<std::string> extra = app.remaining();
     const auto mark = std::find(extra.begin(), extra.end(), "--");
@@ -168,6 +196,7 @@ std::string usageerror(const CLI::App &app, const CLI::ParseError &e) {
                                     : std::string("put")) +
                    " -- before the numbers";
         if (option) return "unknown option " + quotedtext(first);
+        if (scalegiven(app)) return toomanyforscale(app.get_option("MEASURE")->results().front());
         return "too many arguments: " + quotedtext(first) + " after NUMBER SET MEASURE";
     }
     return showntext(e.what(), SIZE_MAX);
@@ -194,7 +223,7 @@ commandline parsecommandline(int argc, const char *const *argv) {
     std::string texts[std::size(arguments)];
     for (std::size_t i = 0; i < std::size(arguments); ++i) app.add_option(arguments[i].name, texts[i]);
     app.add_flag("--list", c.listing.list);
-    std::string rows, format, maxdenominator, within;
+    std::string rows, format, maxdenominator, within, scalefile, edo;
     // Given twice, the later one counts.
     app.add_option("--rows", rows)
         ->type_name("N|all")
@@ -208,9 +237,26 @@ commandline parsecommandline(int argc, const char *const *argv) {
         ->type_name("E")
         ->check(valuecheck(readwithin, "a number from 0 up"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option *scale = app.add_option("--scale", scalefile)
+                             ->type_name("FILE")
+                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--edo", edo)
+        ->type_name("N|N<p/q>")
+        ->check(edocheck())
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->excludes(scale);
+    // scl is a format for a scale alone; the options are all parsed when
+    // the values are checked.
     app.add_option("--format", format)
         ->type_name("text|csv|json")
-        ->check(valuecheck(readformat, "text, csv or json"))
+        ->check(CLI::Validator(
+            [&app](std::string &text) {
+                listingoptions scratch;
+                if (readformat(text, scratch)) return std::string();
+                return std::string("must be ") + (scalegiven(app) ? "text, csv, json or scl" : "text, csv or json") +
+                       ", not " + quotedtext(text);
+            },
+            ""))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     try {
         app.parse(argc, argv);
@@ -226,10 +272,23 @@ commandline parsecommandline(int argc, const char *const *argv) {
     if (!format.empty()) readformat(format, c.listing);
     if (!maxdenominator.empty()) readmaxdenominator(maxdenominator, c.listing);
     if (!within.empty()) readwithin(within, c.listing);
+    const bool withscale = scalegiven(app);
+    if (c.listing.format == listformat::scl && !withscale)
+        return finish(c, usagestatus, "",
+                      "fractions: --format scl writes a scale: give --scale FILE or --edo N\n" + std::string(usage));
+    if (withscale && app.count("MEASURE") > 0)
+        return finish(c, usagestatus, "", "fractions: " + toomanyforscale(texts[2]) + '\n' + usage);
+    if (app.count("--scale") > 0) c.scalefile = scalefile;
+    if (app.count("--edo") > 0) c.givenscale = equaldivision(edo);
 
+    // With a scale its pitches are the numbers: the arguments answer the
+    // set and the measure.
+    const std::size_t skipped = withscale ? 1 : 0;
     std::string err;
-    for (std::size_t i = 0; i < std::size(arguments); ++i)
-        if (app.count(arguments[i].name) > 0 && !takeargument(arguments[i].q, texts[i], arguments[i].value, err))
+    for (std::size_t i = 0; i + skipped < std::size(arguments); ++i) {
+        const auto &answer = arguments[i + skipped];
+        if (app.count(arguments[i].name) > 0 && !takeargument(answer.q, texts[i], answer.value, err))
             return finish(c, rejectstatus, "", err);
+    }
     return c;
 }

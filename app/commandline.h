@@ -1,16 +1,24 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "app.h"
 #include "listing.h"
+#include "scale.h"
 
-// The command line: fractions [options] [NUMBER [SET [MEASURE]]].
+// The command line: fractions [options] [NUMBER [SET [MEASURE]]], or with a
+// scale in place of NUMBER, fractions [options] --scale FILE|--edo N [SET
+// [MEASURE]].
 
 constexpr int usagestatus = 2;  // an unknown option or a bad option value
 
 struct commandline {
     givenanswers answers;
     listingoptions listing;
+    // A scale: the one --edo makes, or the file --scale names, read by the
+    // program (scalefile) before anything else is done.
+    std::optional<scale> givenscale;
+    std::optional<std::string> scalefile;
     // Set when the command line alone ends the run (help, version, an
     // error): what goes to standard output and standard error, and the
     // exit status.

@@ -127,8 +127,9 @@ char *csvrow(char *at, const fractions::row &r) {
     return writeword(at, "\r\n");  // RFC 4180
 }
 
-char *jsonrow(char *at, const fractions::row &r) {
-    at = writeword(at, "{\"numerator\":");
+// The fields of a row's object after its opening brace, with the closing one.
+char *jsonfields(char *at, const fractions::row &r) {
+    at = writeword(at, "\"numerator\":");
     at = jsonpart(at, r.numerator);
     at = writeword(at, ",\"denominator\":");
     at = jsonpart(at, r.denominator);
@@ -141,29 +142,90 @@ char *jsonrow(char *at, const fractions::row &r) {
     return writeword(at, "}\n");
 }
 
+char *jsonrow(char *at, const fractions::row &r) {
+    *at++ = '{';
+    return jsonfields(at, r);
+}
+
+char *rowline(char *at, listformat format, const fractions::row &r) {
+    switch (format) {
+    case listformat::text: return textrow(at, r);
+    case listformat::csv: return csvrow(at, r);
+    case listformat::json: return jsonrow(at, r);
+    case listformat::scl: break;  // a scale's file has no line a row
+    }
+    return at;
+}
+
 }  // namespace
 
 std::string listingheader(listformat format) {
     switch (format) {
     case listformat::text: return textheader();
     case listformat::csv: return "numerator,denominator,number,error,step\r\n";
-    case listformat::json: break;
+    case listformat::json:
+    case listformat::scl: break;
     }
     return "";
 }
 
 void appendlistingrow(std::string &text, listformat format, const fractions::row &row) {
     char line[longestline];
-    char *end = line;
-    switch (format) {
-    case listformat::text: end = textrow(line, row); break;
-    case listformat::csv: end = csvrow(line, row); break;
-    case listformat::json: end = jsonrow(line, row); break;
-    }
-    text.append(line, static_cast<std::size_t>(end - line));
+    text.append(line, static_cast<std::size_t>(rowline(line, format, row) - line));
 }
 
 namespace {
+
+// ---- A scale's formats
+
+// The pitch texts hold digits, signs, '.', '/', '\\', '<' and '>' only: CSV
+// quotes none of them, JSON escapes the backslash.
+std::string jsontext(const std::string &text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+std::string trimmedtext(double x) {
+    char field[fieldwidth];
+    return std::string(field, static_cast<std::size_t>(writetrimmed(field, x) - field));
+}
+
+std::string scaleheader(listformat format) {
+    if (format == listformat::csv) return "degree,pitch," + listingheader(format);
+    return listingheader(format);
+}
+
+std::string degreetext(std::uint64_t degree, std::uint64_t degrees) {
+    return "degree " + std::to_string(degree) + " of " + std::to_string(degrees);
+}
+
+// The line a degree's rows follow in the text listing.
+void appenddegree(std::string &text, const std::string &degree, const scalepitch &p) {
+    text += degree + ": " + p.text + ", number " + trimmedtext(p.value) + '\n';
+}
+
+void appendscalerow(std::string &text, listformat format, std::uint64_t degree, const scalepitch &p,
+                    const fractions::row &row) {
+    char line[longestline];
+    char *end = line;
+    switch (format) {
+    case listformat::text:
+    case listformat::scl: end = rowline(line, format, row); break;
+    case listformat::csv:
+        text += std::to_string(degree) + ',' + p.text + ',';
+        end = csvrow(line, row);
+        break;
+    case listformat::json:
+        text += "{\"degree\":" + std::to_string(degree) + ",\"pitch\":\"" + jsontext(p.text) + "\",";
+        end = jsonfields(line, row);
+        break;
+    }
+    text.append(line, static_cast<std::size_t>(end - line));
+}
 
 // ---- The answers
 
@@ -215,12 +277,18 @@ bool takeanswer(answerreader &in, question q, const std::optional<double> &given
 
 // ---- The rows
 
-enum class stop { finished, interrupted, readergone, writefailed };
+enum class stop { finished, interrupted, readergone, writefailed, faulted };
 
+// A listing's run: the search being listed (for a scale, each degree's in
+// turn), the rows gathered and not yet written, and the timing of the
+// writes and of the progress line, which go on from one degree to the next.
 struct listingrun {
     const listingoptions &options;
-    fractions::search &search;
     clockread clock;
+    fractions::search *search = nullptr;
+    const scale *listed = nullptr;  // the scale, with the degree (from 1) being listed and its pitch
+    std::uint64_t degree = 0;
+    scalepitch pitch{};
     std::uint64_t frequency = 0;
     std::uint64_t start = 0;
     std::uint64_t lastflush = 0;
@@ -228,10 +296,19 @@ struct listingrun {
     bool progressallowed = false;
     bool progressstarted = false;  // the first progress line was due
     progressline progress{};
-    std::uint64_t rows = 0;
+    std::uint64_t rows = 0;                // of the search being listed
+    std::optional<fractions::row> last{};  // the last of them
     std::string pending{};  // whole rows not written yet
-    std::string reason{};   // why the rows could not be written
+    std::string reason{};   // why the rows could not be written, or the scale not listed whole
 };
+
+void beginrun(listingrun &run) {
+    run.frequency = tickspersecond();
+    run.start = run.lastflush = run.clock();
+    // Rows on the same terminal would run through the line.
+    run.progressallowed = isterminalstream(standardstream::error) &&
+                          !isterminalstream(standardstream::output);
+}
 
 stop flushrows(listingrun &run) {
     if (run.pending.empty()) return stop::finished;
@@ -253,13 +330,16 @@ std::string denominatortext(const fractions::search &search) {
     return text;
 }
 
+std::string degreetext(const listingrun &run) { return degreetext(run.degree, degreesof(*run.listed)); }
+
 void drawprogress(listingrun &run, std::uint64_t now) {
     const bool due = !run.progressstarted || now - run.lastprogress >= run.frequency / progressredrawspersecond;
     if (!run.progressallowed || now - run.start <= run.frequency / progressdelaydivisor || !due) return;
     run.lastprogress = now;
     run.progressstarted = true;
-    showprogress(run.progress,
-                 programmessage(std::to_string(run.rows) + " rows, denominator " + denominatortext(run.search)));
+    std::string text = std::to_string(run.rows) + " rows, denominator " + denominatortext(*run.search);
+    if (run.listed) text = degreetext(run) + ": " + text;
+    showprogress(run.progress, programmessage(text));
 }
 
 bool beyonddenominator(const listingoptions &options, const fractions::row &r) {
@@ -272,14 +352,20 @@ bool withinerror(const listingoptions &options, const fractions::row &r) {
     return options.within && std::fabs(r.error) <= *options.within;
 }
 
+void appendrow(listingrun &run, const fractions::row &r) {
+    if (!run.listed) return appendlistingrow(run.pending, run.options.format, r);
+    appendscalerow(run.pending, run.options.format, run.degree, run.pitch, r);
+}
+
 // Each row is written out as it comes and kept nowhere: an endless table
 // must not fill the memory.
 stop listrows(listingrun &run) {
-    while (!run.search.ended() && (run.options.allrows || run.rows < run.options.rows)) {
+    while (!run.search->ended() && (run.options.allrows || run.rows < run.options.rows)) {
         if (interruptcame()) return stop::interrupted;
-        if (const std::optional<fractions::row> r = run.search.next()) {
+        if (const std::optional<fractions::row> r = run.search->next()) {
             if (beyonddenominator(run.options, *r)) return stop::finished;
-            appendlistingrow(run.pending, run.options.format, *r);
+            appendrow(run, *r);
+            run.last = r;
             ++run.rows;
             if (withinerror(run.options, *r)) return stop::finished;
         }
@@ -294,10 +380,10 @@ stop listrows(listingrun &run) {
     return stop::finished;
 }
 
-// The rows found are written (an interrupt included, so that a file ends
-// with a whole row), the progress line goes, and the process ends.
+// The rows found are written (an interrupt or a fault included, so that a
+// file ends with a whole row), the progress line goes, and the process ends.
 int endrun(listingrun &run, stop why) {
-    if (why == stop::finished || why == stop::interrupted) {
+    if (why == stop::finished || why == stop::interrupted || why == stop::faulted) {
         const stop s = flushrows(run);
         if (s != stop::finished) why = s;
     }
@@ -309,8 +395,57 @@ int endrun(listingrun &run, stop why) {
     case stop::writefailed:
         writeerror("fractions: the rows could not be written: " + run.reason + '\n');
         return finishlisting(listingend::finished, writefailedstatus);
+    case stop::faulted:
+        writeerror(programmessage(run.reason) + '\n');
+        return finishlisting(listingend::finished, rejectstatus);
     }
     return finishlisting(listingend::finished, 0);
+}
+
+// ---- The set and the measure
+
+bool takesetandmeasure(answerreader &in, const givenanswers &given, double &numtype, double &errortype) {
+    return takeanswer(in, question::set, given.numtype, numtype) &&
+           takeanswer(in, question::measure, given.errortype, errortype);
+}
+
+// Codes that passed: a set from 1 to 6, a measure 0 or 1.
+fractions::numberset chosenset(double numtype) { return fractions::numberset::fromcode(static_cast<int>(numtype)); }
+
+fractions::measure chosenmeasure(double errortype) {
+    return *measureofcode(errortype) == measurekind::logarithmic ? fractions::measure::logarithmic
+                                                                 : fractions::measure::linear;
+}
+
+// ---- A scale's file
+
+// The degree's last row as a ratio of the scale: a fraction above 0 with
+// finite parts (no negative one comes, the pitches being above 0), or why
+// there is none.
+bool takeratio(listingrun &run, std::vector<scaleratio> &ratios) {
+    const std::optional<fractions::row> &r = run.last;
+    if (r && !r->numerator.infinite && !r->denominator.infinite && r->numerator.integer > 0 &&
+        r->denominator.integer > 0) {
+        ratios.push_back({static_cast<std::uint64_t>(r->numerator.integer),
+                          static_cast<std::uint64_t>(r->denominator.integer)});
+        return true;
+    }
+    run.reason = degreetext(run) + " (" + run.pitch.text + ") has no ratio for the scale: " +
+                 (r ? "its last row is " + fractions::texts(*r).fraction : std::string("no row was listed"));
+    return false;
+}
+
+std::string boundstext(const listingoptions &options) {
+    std::string text = "--rows " + (options.allrows ? std::string("all") : std::to_string(options.rows));
+    if (options.maxdenominator) text += " --max-denominator " + std::to_string(*options.maxdenominator);
+    if (options.within) text += " --within " + trimmedtext(*options.within);
+    return text;
+}
+
+std::vector<std::string> madefrom(const listingrun &run, const fractions::numberset &set, double errortype) {
+    return {"Made by fractions from " + run.listed->origin,
+            std::string("each degree's last row: ") + set.label() + ", " + measurelabel(*measureofcode(errortype)) +
+                " error, " + boundstext(run.options)};
 }
 
 }  // namespace
@@ -319,25 +454,52 @@ int listing(const listingoptions &options, const givenanswers &given, std::istre
             clockread clock) {
     answerreader in{input, isterminalstream(standardstream::input), {}};
     double target = 0.0, numtype = 0.0, errortype = 0.0;
-    if (!takeanswer(in, question::number, given.target, target) ||
-        !takeanswer(in, question::set, given.numtype, numtype) ||
-        !takeanswer(in, question::measure, given.errortype, errortype))
+    if (!takeanswer(in, question::number, given.target, target) || !takesetandmeasure(in, given, numtype, errortype))
         return rejectstatus;
 
-    // Codes that passed: a set from 1 to 6, a measure 0 or 1.
-    const fractions::measure m = *measureofcode(errortype) == measurekind::logarithmic
-                                     ? fractions::measure::logarithmic
-                                     : fractions::measure::linear;
-    fractions::search search(target, fractions::numberset::fromcode(static_cast<int>(numtype)), m);
+    fractions::search search(target, chosenset(numtype), chosenmeasure(errortype));
     startlisting();
     // The rows' texts are made in the modes of the digits, held for the run.
     const extendedmode mode;
-    listingrun run{options, search, clock};
-    run.frequency = tickspersecond();
-    run.start = run.lastflush = clock();
-    // Rows on the same terminal would run through the line.
-    run.progressallowed = isterminalstream(standardstream::error) &&
-                          !isterminalstream(standardstream::output);
+    listingrun run{options, clock};
+    run.search = &search;
+    beginrun(run);
     run.pending = listingheader(options.format);
     return endrun(run, listrows(run));
+}
+
+int listscale(const listingoptions &options, const scale &s, const givenanswers &given, std::istream &input,
+              clockread clock) {
+    answerreader in{input, isterminalstream(standardstream::input), {}};
+    double numtype = 0.0, errortype = 0.0;
+    if (!takesetandmeasure(in, given, numtype, errortype)) return rejectstatus;
+
+    const fractions::numberset set = chosenset(numtype);
+    const fractions::measure m = chosenmeasure(errortype);
+    startlisting();
+    const extendedmode mode;
+    listingrun run{options, clock};
+    run.listed = &s;
+    beginrun(run);
+    run.pending = scaleheader(options.format);
+    const bool writesfile = options.format == listformat::scl;
+    std::vector<scaleratio> ratios;
+    for (run.degree = 1; run.degree <= degreesof(s); ++run.degree) {
+        std::string reason;
+        if (!pitchof(s, run.degree, run.pitch, reason)) {
+            run.reason = degreetext(run) + " (" + run.pitch.text + "): " + reason;
+            return endrun(run, stop::faulted);
+        }
+        fractions::search search(run.pitch.value, set, m);
+        run.search = &search;
+        run.rows = 0;
+        run.last.reset();
+        if (options.format == listformat::text) appenddegree(run.pending, degreetext(run), run.pitch);
+        const stop why = listrows(run);
+        if (why != stop::finished) return endrun(run, why);
+        if (writesfile && !takeratio(run, ratios)) return endrun(run, stop::faulted);
+    }
+    // The file is written whole, once every degree has its ratio.
+    if (writesfile) run.pending = scalefile(madefrom(run, set, errortype), s.description, ratios);
+    return endrun(run, stop::finished);
 }

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "app.h"
+#include "scale.h"
 
 // The listing: the rows of the table printed one a line, for a pipe, a file
 // or another program, instead of the screen.
 
-enum class listformat { text, csv, json };
+// scl is a scale's file (listscale): a Scala file of each degree's last row.
+enum class listformat { text, csv, json, scl };
 
 struct listingoptions {
     bool list = false;  // the listing even with the output a terminal
@@ -38,3 +40,13 @@ using clockread = std::uint64_t (*)();
 // rows on standard output as they are found. Returns the exit status.
 int listing(const listingoptions &options, const givenanswers &given, std::istream &input,
             clockread clock = ticksnow);
+
+// The same for each pitch of a scale in turn, the set and the measure read
+// as above (the pitches are the numbers): the rows and bounds of each
+// degree as a listing of its pitch has them. The text listing puts a line
+// naming the degree and its pitch before the degree's rows; csv and json
+// begin each row with the degree (from 1) and the pitch as written; scl
+// writes, once all degrees are done, the Scala file of each degree's last
+// row, or nothing, with a message, where a degree has no ratio.
+int listscale(const listingoptions &options, const scale &s, const givenanswers &given, std::istream &input,
+              clockread clock = ticksnow);

@@ -1,9 +1,15 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app.h"
 #include "commandline.h"
 #include "listing.h"
+#include "scale.h"
+#include "text/quoting.h"
 
 namespace {
 
@@ -22,6 +28,38 @@ int printfinished(const commandline &c) {
     return c.status;
 }
 
+void writemessage(const std::string &text) {
+    const std::string message = "fractions: " + text + '\n';
+    std::string reason;
+    writetostream(standardstream::error, message.data(), message.size(), reason);
+}
+
+// The file --scale names, read whole (no more of it than a scale may hold)
+// and taken as a scale; one line on standard error where it is none.
+bool scalefile(const std::string &file, std::optional<scale> &s) {
+    std::FILE *in = std::fopen(file.c_str(), "rb");
+    if (!in) {
+        writemessage(scalemessage(file, 0, std::string("cannot be opened: ") + std::strerror(errno)));
+        return false;
+    }
+    std::string text(longestscalefile + 1, '\0');
+    text.resize(std::fread(&text[0], 1, text.size(), in));
+    const int error = std::ferror(in) ? errno : 0;
+    std::fclose(in);
+    if (error != 0) {
+        writemessage(scalemessage(file, 0, std::string("cannot be read: ") + std::strerror(error)));
+        return false;
+    }
+    scaleread r = readscale(text);
+    if (!r.accepted) {
+        writemessage(scalemessage(file, r.line, r.reason));
+        return false;
+    }
+    s = std::move(r.result);
+    s->origin = quotedtext(file);
+    return true;
+}
+
 int nokeyboard() {
     const std::string message =
         "fractions: no terminal to read the keys from; run it in a terminal, or with --list\n";
@@ -33,8 +71,11 @@ int nokeyboard() {
 }  // namespace
 
 int main(int argc, char **argv) {
-    const commandline c = parsecommandline(argc, argv);
+    commandline c = parsecommandline(argc, argv);
     if (c.finished) return printfinished(c);
+    if (c.scalefile && !scalefile(*c.scalefile, c.givenscale)) return rejectstatus;
+    // A scale is listed wherever the output goes: the table holds one number's rows.
+    if (c.givenscale) return listscale(c.listing, *c.givenscale, c.answers, std::cin);
     // Without a terminal to draw on, the rows are printed instead.
     if (c.listing.list || !isterminalstream(standardstream::output))
         return listing(c.listing, c.answers, std::cin);

@@ -229,4 +229,72 @@ TEST(CommandLine, VersionIsOneLine) {
     EXPECT_TRUE(std::regex_match(parsed.out, std::regex("fractions [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << parsed.out;
 }
 
+// With a scale its pitches are the numbers: the arguments answer the set and
+// the measure.
+TEST(CommandLine, TakesAScaleInPlaceOfTheNumber) {
+    const std::optional<std::string> nofile;
+    const struct {
+        std::vector<const char *> arguments;
+        std::optional<std::string> scalefile;
+        std::uint64_t steps;  // of the --edo scale, 0 for none
+        std::optional<double> numtype, errortype;
+        listformat format;
+    } cases[] = {
+        {{"--scale", "meantone.scl", "4", "1"}, "meantone.scl", 0, 4, 1, listformat::text},
+        {{"--edo", "31", "4"}, nofile, 31, 4, none, listformat::text},
+        {{"4", "--edo=13<3>", "1", "--format", "scl"}, nofile, 13, 4, 1, listformat::scl},
+        {{"--scale", "a.scl", "--scale", "b.scl"}, "b.scl", 0, none, none, listformat::text},  // the later one
+        {{"--edo", "12", "--", "4", "1"}, nofile, 12, 4, 1, listformat::text},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(describe(c.arguments));
+        const commandline parsed = parse(c.arguments);
+        ASSERT_FALSE(parsed.finished) << parsed.err;
+        EXPECT_EQ(parsed.scalefile, c.scalefile);
+        EXPECT_EQ(parsed.givenscale ? degreesof(*parsed.givenscale) : 0, c.steps);
+        EXPECT_EQ(parsed.answers.target, none);
+        EXPECT_EQ(parsed.answers.numtype, c.numtype);
+        EXPECT_EQ(parsed.answers.errortype, c.errortype);
+        EXPECT_EQ(parsed.listing.format, c.format);
+    }
+}
+
+TEST(CommandLine, AScaleWithANumberOrScaleOptionsWithoutOneAreUsageErrors) {
+    const std::string toomany = "fractions: too many arguments: \"1\" after SET MEASURE: a scale takes the place of NUMBER";
+    const std::string edo = "fractions: --edo: must be N or N<p/q>, N steps from 1 up of the octave or of p/q above 0, not ";
+    const struct {
+        std::vector<const char *> arguments;
+        std::string err;
+    } cases[] = {
+        {{"--format", "scl", "1.5"}, "fractions: --format scl writes a scale: give --scale FILE or --edo N"},
+        {{"--edo", "12", "1.5", "4", "1"}, toomany},
+        {{"--edo", "12", "1.5", "4", "1", "7"}, toomany},
+        {{"--scale", "a.scl", "--", "1.5", "4", "1"}, toomany},
+        {{"--scale", "a.scl", "--edo", "12"}, "fractions: --scale excludes --edo"},
+        {{"--edo", "0"}, edo + "\"0\""},
+        {{"--edo", "12<0>"}, edo + "\"12<0>\""},
+        {{"--edo", "12 "}, edo + "\"12 \""},
+        {{"--edo", "12", "--format", "xml"}, "fractions: --format: must be text, csv, json or scl, not \"xml\""},
+        {{"--scale"}, "fractions: --scale: 1 required FILE missing"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(describe(c.arguments));
+        const commandline parsed = parse(c.arguments);
+        EXPECT_TRUE(parsed.finished);
+        EXPECT_EQ(parsed.status, 2);
+        EXPECT_EQ(parsed.out, "");
+        EXPECT_EQ(parsed.err, c.err + "\n" + usage);
+    }
+    const commandline rejected = parse({"--edo", "12", "7"});
+    EXPECT_EQ(rejected.status, 1);
+    EXPECT_EQ(rejected.err, "fractions: set must be 1 to 6, not \"7\"\n");
+}
+
+TEST(CommandLine, HelpShowsTheScales) {
+    const commandline parsed = parse({"--help"});
+    for (const char *topic : {"--scale FILE|--edo N [SET [MEASURE]]", "--scale FILE", "--edo N|N<p/q>", "13<3>",
+                              "scl   writes a Scala file"})
+        EXPECT_NE(parsed.out.find(topic), std::string::npos) << topic;
+}
+
 }  // namespace

@@ -56,6 +56,28 @@ expect "a piped 3/2" "$(cat "$work/err")" 'fractions: set must be 1 to 6, not "/
 "$program" 'sqrt(-2)' 1 0 >"$work/out" 2>"$work/err"
 expect "the root of -2" "$(cat "$work/err")" 'fractions: number "sqrt(-2)": column 1: the root of a negative number'
 
+# A scale from a file, the set and the measure piped in. A file that is no
+# scale, or none at all (a device that never ends among them): one line
+# naming it, status 1, nothing written.
+echo 4 1 | "$program" --scale "$here/scales/just.scl" --rows 1 >"$work/out" 2>"$work/err"
+expect "a scale, the answers piped: status" $? 0
+expect "a scale, the answers piped: lines" "$(wc -l <"$work/out")" 25  # the header, a degree line and a row each
+printf 'nul\n1\n3/2\0\n' >"$work/nul.scl"
+head -c 2000000 /dev/zero | tr '\0' '!' >"$work/large.scl"
+escaped="$work/esc"$'\x1b'".scl"
+for file in "$work/large.scl" "$work/nul.scl" /dev/zero "$work" "$escaped"; do
+    "$program" --scale "$file" 4 1 </dev/null >"$work/out" 2>"$work/err"
+    expect "scale $file: status" $? 1
+    [ -s "$work/out" ] && fail "scale $file: something on standard output"
+    expect "scale $file: lines on standard error" "$(wc -l <"$work/err")" 1
+done
+# Named as given (here from the work folder, whose path may be long).
+absolute=$(realpath "$program")
+(cd "$work" && "$absolute" --scale "esc"$'\x1b'".scl" 4 1 2>err)
+expect "no such scale" "$(cat "$work/err")" 'fractions: scale "esc\x1B.scl": cannot be opened: No such file or directory'
+(cd "$work" && "$absolute" --scale nul.scl 4 1 2>err)
+expect "a NUL in a scale" "$(cat "$work/err")" 'fractions: scale "nul.scl": line 3: a NUL byte: a scale is text'
+
 # Rows that cannot be written are an error, not a success.
 if [ -w /dev/full ]; then
     "$program" 3.14159 1 0 >/dev/full 2>"$work/err"

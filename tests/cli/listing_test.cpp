@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/listing.h"
+#include "app/scale.h"
 #include "library/rows.h"
 #include "search/measure.h"
 #include "search/resultrows.h"
@@ -351,6 +352,188 @@ TEST(Listing, ReportsRowsThatCannotBeWritten) {
     EXPECT_EQ(list({3.14159, 1, 0}, rows(25)), 1);
     EXPECT_EQ(streams.output, "");
     EXPECT_EQ(streams.error, "fractions: the rows could not be written: No space left on device\n");
+}
+
+// ---- Scales
+
+int listthescale(const scale &s, const givenanswers &given, const listingoptions &options,
+                 const std::string &input = "") {
+    std::istringstream in(input);
+    return listscale(options, s, given, in, steppingclock);
+}
+
+scale scaleof(const std::string &text) {
+    const scaleread r = readscale(text);
+    EXPECT_TRUE(r.accepted) << r.reason;
+    return r.result;
+}
+
+listingoptions bounded(listformat format, std::uint64_t rows, std::optional<std::uint64_t> maxdenominator,
+                       std::optional<double> within) {
+    listingoptions options;
+    options.format = format;
+    options.allrows = rows == 0;
+    options.rows = rows;
+    options.maxdenominator = maxdenominator;
+    options.within = within;
+    return options;
+}
+
+// Each degree's rows are those of a listing of its pitch alone, bounds and
+// all: the text listing under one header, a line naming the degree before
+// them; csv and json with the degree and the pitch first.
+TEST(Listing, AScaleListsEachDegreeAsAListingOfItsPitch) {
+    const scale s = scaleof("two\n 2\n 76.049 C sharp\n 5/4\n");
+    const char *const degreelines[] = {"degree 1 of 2: 76.049, number 1.044906726970206",
+                                       "degree 2 of 2: 5/4, number 1.25"};
+    const std::optional<std::uint64_t> nodenominator;
+    const std::optional<double> noerror;
+    const struct {
+        int numtype, errortype;
+        std::uint64_t rows;  // 0 for all
+        std::optional<std::uint64_t> maxdenominator;
+        std::optional<double> within;
+    } cases[] = {
+        {4, 1, 5, nodenominator, noerror},
+        {1, 0, 0, 1000, noerror},
+        {6, 1, 0, nodenominator, 1.0},
+        {3, 0, 0, 100, 1e-3},
+    };
+    for (const auto &c : cases)
+        for (const listformat format : {listformat::text, listformat::csv, listformat::json}) {
+            SCOPED_TRACE(testing::Message() << "set " << c.numtype << ", measure " << c.errortype << ", rows "
+                                            << c.rows << ", format " << static_cast<int>(format));
+            const listingoptions options = bounded(format, c.rows, c.maxdenominator, c.within);
+            std::string expected;
+            for (std::size_t degree = 1; degree <= 2; ++degree) {
+                const scalepitch &p = s.pitches[degree - 1];
+                startlisting();
+                ASSERT_EQ(list({p.value, c.numtype, c.errortype}, options), 0);
+                std::vector<std::string> alone = lines(streams.output);
+                if (format == listformat::json) alone.insert(alone.begin(), "");
+                if (degree == 1 && format == listformat::text) expected += alone[0] + "\n";
+                if (degree == 1 && format == listformat::csv) expected += "degree,pitch," + alone[0] + "\n";
+                if (format == listformat::text) expected += std::string(degreelines[degree - 1]) + "\n";
+                for (std::size_t i = 1; i < alone.size(); ++i) {
+                    const std::string d = std::to_string(degree);
+                    if (format == listformat::text) expected += alone[i] + "\n";
+                    if (format == listformat::csv) expected += d + "," + p.text + "," + alone[i] + "\n";
+                    if (format == listformat::json)
+                        expected += "{\"degree\":" + d + ",\"pitch\":\"" + p.text + "\"," + alone[i].substr(1) + "\n";
+                }
+            }
+            startlisting();
+            EXPECT_EQ(listthescale(s, {{}, c.numtype, c.errortype}, options), 0);
+            EXPECT_EQ(streams.output, expected);
+            EXPECT_EQ(streams.error, "");
+            EXPECT_EQ(streams.ending, platform::listingend::finished);
+        }
+    startlisting();
+    EXPECT_EQ(listthescale(*equaldivision("3"), {{}, 1, 1}, bounded(listformat::json, 1, nodenominator, noerror)), 0);
+    EXPECT_EQ(lines(streams.output)[0],
+              R"({"degree":1,"pitch":"1\\3","numerator":1,"denominator":1,"number":"1","error":"-400","step":3})");
+}
+
+TEST(Listing, AScalesFileHoldsTheLastRowOfEachDegree) {
+    scale s = scaleof("! three.scl\nthree\n 3\n 76.049\n 5/4\n 2/1\n");
+    s.origin = "\"three.scl\"";
+    startlisting();
+    EXPECT_EQ(listthescale(s, {{}, 4, 1}, bounded(listformat::scl, 0, {}, 1.0)), 0);
+    EXPECT_EQ(streams.output,
+              "! Made by fractions from \"three.scl\"\n"
+              "! each degree's last row: 7-smooth, logarithmic error, --rows all --within 1\n"
+              "!\nthree\n 3\n!\n 256/245\n 5/4\n 2/1\n");
+    EXPECT_EQ(streams.error, "");
+}
+
+// A ratio of the file is above 0 and finite; a degree without one writes
+// nothing and says which.
+TEST(Listing, AScalesFileIsNotWrittenWhereADegreeHasNoRatio) {
+    const std::string far = "far\n 1\n 1" + std::string(300, '0') + "\n";
+    const struct {
+        std::string scale;
+        std::uint64_t rows;
+        std::string err;
+    } cases[] = {
+        {"three\n 3\n 76.049\n 5/4\n 2/1\n", 1, "degree 1 of 3 (76.049) has no ratio for the scale: its last row is 0÷0"},
+        {"low\n 1\n -2400.0\n", 2, "degree 1 of 1 (-2400.0) has no ratio for the scale: its last row is 0÷1"},
+        {far, 0, "degree 1 of 1 (1" + std::string(300, '0') + ") has no ratio for the scale: its last row is ∞÷∞"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.err);
+        startlisting();
+        EXPECT_EQ(listthescale(scaleof(c.scale), {{}, 1, 0}, bounded(listformat::scl, c.rows, {}, {})), 1);
+        EXPECT_EQ(streams.output, "");
+        EXPECT_EQ(streams.error, "fractions: " + c.err + "\n");
+    }
+}
+
+TEST(Listing, AScaleTakesTheSetAndTheMeasureAsTheDialogueDoes) {
+    const scale s = scaleof("one\n 1\n 3/2\n");
+    startlisting();
+    ASSERT_EQ(listthescale(s, {{}, 4, 1}, rows(3)), 0);
+    const std::string listed = streams.output;
+    const std::string questions = menuandquestions.substr(menuandquestions.find('\n') + 1);
+    const struct {
+        givenanswers given;
+        const char *input;
+        bool terminal;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{}, "4 1", false, 0, ""},
+        {{}, "4 1", true, 0, questions},  // no number is asked for
+        {{{}, 4, {}}, " 1 ", false, 0, ""},
+        {{}, "7 1", false, 1, "fractions: set must be 1 to 6, not \"7\"\n"},
+        {{}, "4", false, 1, "fractions: measure must be 0 (linear) or 1 (logarithmic), but the input ended\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        startlisting();
+        streams.terminal[0] = c.terminal;
+        EXPECT_EQ(listthescale(s, c.given, rows(3), c.input), c.status);
+        EXPECT_EQ(streams.output, c.status == 0 ? listed : "");
+        EXPECT_EQ(streams.error, c.err);
+    }
+}
+
+// The degrees one after another are one listing: one progress line, which
+// names the degree, and an end as early as a listing's.
+TEST(Listing, AScaleEndsEarlyAndShowsItsProgressAsAListingDoes) {
+    const scale s = scaleof("slow\n 2\n 1/1000000000\n 1/999999999\n");
+    const struct {
+        const char *what;
+        listformat format;
+        std::uint64_t pollsbeforeinterrupt;
+        std::size_t readerroom;
+        std::size_t lines;
+        platform::listingend ending;
+        std::vector<std::string> drawn;  // degree:rows of each progress line, a millisecond a row
+    } cases[] = {
+        {"finished", listformat::text, UINT64_MAX, SIZE_MAX, 1 + 2 * 601, platform::listingend::finished,
+         {"1:501", "2:151", "2:401"}},
+        {"interrupted in degree 2", listformat::text, 900, SIZE_MAX, 1 + 601 + 1 + 300,
+         platform::listingend::interrupted, {"1:501", "2:151"}},
+        {"interrupted, its file unwritten", listformat::scl, 900, SIZE_MAX, 0, platform::listingend::interrupted,
+         {"1:501", "2:151"}},
+        {"the reader gone at once", listformat::csv, UINT64_MAX, 0, 0, platform::listingend::readergone, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        startlisting(millisecond);
+        streams.terminal[2] = true;
+        streams.pollsbeforeinterrupt = c.pollsbeforeinterrupt;
+        streams.readerroom = c.readerroom;
+        EXPECT_EQ(listthescale(s, {{}, 1, 0}, bounded(c.format, 600, {}, {})), 0);
+        EXPECT_EQ(lines(streams.output).size(), c.lines);
+        EXPECT_TRUE(streams.output.empty() || streams.output.back() == '\n');
+        EXPECT_EQ(streams.ending, c.ending);
+        const std::regex progress("\rfractions: degree ([12]) of 2: ([0-9]+) rows, denominator [0-9]+ *");
+        std::vector<std::string> drawn;
+        for (std::sregex_iterator at(streams.error.begin(), streams.error.end(), progress), end; at != end; ++at)
+            drawn.push_back((*at)[1].str() + ":" + (*at)[2].str());
+        EXPECT_EQ(drawn, c.drawn);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #!/bin/bash
 # The listing of the Windows program under wine beside the native one: with
 # the output a file or a pipe (no console), the same bytes in every format,
-# the answers given as arguments or piped in; a rejected answer and a bad
-# option with their statuses and messages; a reader that goes away ends the
-# listing at once and silently.
-# Usage: listing.sh WINDOWS_EXE NATIVE_EXE (wine's environment set up).
+# the answers given as arguments or piped in, for a number or a scale; a
+# rejected answer, a missing scale and a bad option with their statuses and
+# messages; a reader that goes away ends the listing at once and silently.
+# Usage: listing.sh WINDOWS_EXE NATIVE_EXE (wine's environment set up), from
+# the source folder, where the scales are found.
 set -euo pipefail
 
 windows_exe=$1
@@ -32,6 +33,7 @@ same() {
 
 for format in text csv json; do
   same "" --format "$format" 3.14159 1 0
+  same "" --format "$format" --scale tests/cli/scales/meantone.scl --within 1 4 1
   same "" --format "$format" --rows 40 1.4983070768766815 3 1
   same "" --format "$format" --rows all -1e300 1 0
   same "" --format "$format" --rows all 123456.789 1 0
@@ -45,6 +47,8 @@ same "" --format csv --rows 60 'e^pi' 1 1
 same "" --format csv --rows all '1\13<3>' 6 1
 same "" --format csv --rows 40 '(1+sqrt(5))/2' 1 0
 same "" 'sqrt(-2)' 1 0
+same "4 1" --edo 31 --within 1 --format scl
+same "" --scale tests/cli/scales/nosuch.scl 4 1
 same "1.5 2x 0" --format csv
 same "" --rows x
 same "" --help
