@@ -114,8 +114,11 @@ std::optional<row> search::next() {
     searchstate &s = walk->walk;
     // Each call records at most one row.
     while (s.rows.empty() && !s.flag) getfraction(s);
-    if (s.rows.empty()) return std::nullopt;
-    const row r = rowof(s.rows.front());
+    std::optional<row> r;
+    if (s.rows.empty()) return r;
+    // Made in place, field by field: a row built apart and copied over
+    // stalls on reading back what was just written.
+    rowinto(r.emplace(), s.rows.front());
     s.rows.clear();
     return r;
 }

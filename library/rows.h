@@ -18,8 +18,18 @@ inline double doubleof(const part &p) {
     return p.infinite ? static_cast<double>(p.integer) * INFINITY : static_cast<double>(p.integer);
 }
 
+inline void rowinto(row &to, const resultrow &r) {
+    to.numerator = partof(r.number1);
+    to.denominator = partof(r.number2);
+    to.value = r.value;
+    to.error = r.error;
+    to.step = r.step;
+}
+
 inline row rowof(const resultrow &r) {
-    return {partof(r.number1), partof(r.number2), r.value, r.error, r.step};
+    row to;
+    rowinto(to, r);
+    return to;
 }
 
 }  // namespace fractions
