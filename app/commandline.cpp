@@ -93,8 +93,20 @@ CLI::Validator valuecheck(bool (*read)(const std::string &, listingoptions &), c
 }
 
 // An argument answers its question as a typed answer would, and must be
-// used up whole; blanks around the number are allowed, as when typed.
-bool readargument(question q, const std::string &text, std::optional<double> &value, std::string &err) {
+// used up whole; blanks around the number are allowed, as when typed. The
+// set may also be named.
+bool readargument(question q, const std::string &text, std::optional<double> &value,
+                  givenanswers &given, std::string &err) {
+    if (q == question::set) {
+        const setargument a = readsetargument(text);
+        if (!a.rejection.empty()) {
+            err = programmessage(a.rejection) + '\n';
+            return false;
+        }
+        value = a.code;
+        if (a.named) given.namedset = text;
+        return true;
+    }
     const answerread a = readwhole(q, text);
     if (!a.rejection.empty()) {
         err = programmessage(a.rejection) + '\n';
@@ -172,7 +184,8 @@ commandline parsecommandline(int argc, const char *const *argv) {
 
     std::string err;
     for (std::size_t i = 0; i < std::size(arguments); ++i)
-        if (app.count(arguments[i].name) > 0 && !readargument(arguments[i].q, texts[i], arguments[i].value, err))
+        if (app.count(arguments[i].name) > 0 &&
+            !readargument(arguments[i].q, texts[i], arguments[i].value, c.answers, err))
             return finish(c, rejectstatus, "", err);
     return c;
 }

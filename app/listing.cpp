@@ -315,15 +315,15 @@ int listing(const listingoptions &options, const givenanswers &given, std::istre
     answerreader in{input, isterminalstream(standardstream::input), {}};
     double target = 0.0, numtype = 0.0, errortype = 0.0;
     if (!takeanswer(in, question::number, given.target, target) ||
-        !takeanswer(in, question::set, given.numtype, numtype) ||
+        (given.namedset.empty() && !takeanswer(in, question::set, given.numtype, numtype)) ||
         !takeanswer(in, question::measure, given.errortype, errortype))
         return rejectstatus;
 
-    // Codes that passed: a set from 1 to 6, a measure 0 or 1.
+    // A measure that passed is 0 or 1.
     const fractions::measure m = *measureofcode(errortype) == measurekind::logarithmic
                                      ? fractions::measure::logarithmic
                                      : fractions::measure::linear;
-    fractions::search search(target, fractions::numberset::fromcode(static_cast<int>(numtype)), m);
+    fractions::search search(target, chosenset(given, numtype), m);
     startlisting();
     // The rows' texts are made in the modes of the digits, held for the run.
     const extendedmode mode;

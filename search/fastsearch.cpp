@@ -310,7 +310,7 @@ std::uint32_t denominatorslot(const searchstate &s) {
 std::uint32_t slotsum(const searchstate &s) { return numeratorslot(s) + denominatorslot(s); }
 
 // Moves the walk on to slots i and j of its path, counting the steps.
-void moveto(searchstate &s, const std::vector<double> &table, std::uint32_t i, std::uint32_t j) {
+void moveto(searchstate &s, const settable &table, std::uint32_t i, std::uint32_t j) {
     s.steps += i + j - slotsum(s);
     s.number1 = signedpart(s, table[i]);
     s.number2 = table[j];
@@ -322,8 +322,8 @@ void moveto(searchstate &s, const std::vector<double> &table, std::uint32_t i, s
 // where `stays` fails, or the trailing 0.0 slot. Galloped, then bisected,
 // so a long run costs a few compares and a short one two or three.
 template <typename Stays>
-std::uint32_t runend(const std::vector<double> &table, std::uint32_t from, Stays stays) {
-    const auto last = static_cast<std::uint32_t>(table.size() - 1);
+std::uint32_t runend(const settable &table, std::uint32_t from, Stays stays) {
+    const std::uint32_t last = table.slots - 1;
     std::uint32_t low = from, high = from + 1, step = 1;
     while (high < last && stays(table[high])) {
         low = high;
@@ -337,7 +337,7 @@ std::uint32_t runend(const std::vector<double> &table, std::uint32_t from, Stays
     return high;
 }
 
-void takesmoothsteps(searchstate &s, const std::vector<double> &table, const band &b) {
+void takesmoothsteps(searchstate &s, const settable &table, const band &b) {
     while (!s.flag) {
         const double n = std::fabs(s.number1), d = s.number2;
         if (n == 0.0 || d == 0.0) return;
@@ -363,23 +363,36 @@ void takesmoothsteps(searchstate &s, const std::vector<double> &table, const ban
 // the walk passes over has a neighbour one slot nearer |target|, inside too
 // and earlier, so the next row is the fraction inside whose two slots add up
 // to least, and it lies ahead. It is in lowest terms (a common factor divided
-// out keeps both parts in the set and lowers both slots), and fractions in
-// lowest terms within a narrow band are few.
+// out keeps both parts in the set, as a set holds every number up to 2^53
+// made of its primes, and lowers both slots), and fractions in lowest terms
+// within a narrow band are few. The set's ratios (search/smoothratios.h)
+// name the widest band searched, in log2; wider ones are walked.
 //
-// The widest band searched, in log2, for the sets of codes 2 to 6; wider
-// ones are walked. Near 1, where such fractions are densest, these windows
-// hold a few dozen of them (3-smooth) to about 1500 (7-smooth).
-constexpr double widestwindows[] = {0x1p-2, 0x1p-3, 0x1p-5, 0x1p-10, 0x1p-13};
-constexpr double log2margin = 1e-9;  // far above the error of the logs
+// The window searched is widened by twice the error of the summed logs.
+constexpr double log2margin = 0x1p-40;
 using insidefractions = searchmemo::insidefractions;
 
-std::uint32_t slotof(const std::vector<double> &table, std::uint64_t value) {
-    const auto at = std::lower_bound(table.begin() + 1, table.end() - 1, static_cast<double>(value));
-    return static_cast<std::uint32_t>(at - table.begin());
+// The first slot from 1 where `holds` fails, for a `holds` that fails from
+// some member on (the last slot, 0.0, where it holds for all of them).
+template <typename Holds>
+std::uint32_t partitionslot(const settable &table, Holds holds) {
+    std::uint32_t low = 1, high = table.lastmember() + 1;
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (holds(table[middle])) low = middle + 1;
+        else high = middle;
+    }
+    return low;
+}
+
+// The slot of a member.
+std::uint32_t slotof(const settable &table, std::uint64_t value) {
+    const auto v = static_cast<double>(value);
+    return partitionslot(table, [v](double member) { return member < v; });
 }
 
 // Log units of doubt in a logarithmic error judged from a fraction's summed
-// log2: that log2 is within 1e-13 octave (12 units) of the exact one, log2
+// log2: that log2 is within 2^-41 octave (55 units) of the exact one, log2
 // |target| as a double within 1075 * 2^-53 (14 units), the walk's own logs
 // within 1 unit of the exact difference, and the double arithmetic here
 // within 2^-51 of the result: far inside 256 units and 2^-40 of it.
@@ -407,13 +420,19 @@ void collectinside(searchstate &s, const band &b) {
     f.lasterror = s.lasterror;
     f.complete = false;
     f.count = 0;
-    const double low = b.low > 0 ? log2double(b.low) - log2margin : -INFINITY;
-    const double high = log2double(b.high) + log2margin;
-    const double widest = widestwindows[smoothindex(s.numtype)];
-    if (std::fmin(high, 53) - std::fmax(low, -53) > widest) return;
+    // Every fraction's log2 lies within [-53, 53], and so do the summed ones
+    // within [-54, 54].
+    const double low = b.low > 0 ? std::fmax(log2double(b.low) - log2margin, -54) : -54;
+    const double high = std::fmin(log2double(b.high) + log2margin, 54);
+    if (low > high) {
+        f.complete = true;
+        return;
+    }
+    const smoothratios &ratios = *smoothratiosof(s.numtype);
+    if (high - low > ratios.widest) return;
     const recordbar bar = barof(s);
     const double l2 = log2target(s.measure);
-    f.complete = forsmoothfractions(*smoothratiosof(s.numtype), low, high,
+    f.complete = forsmoothfractions(ratios, low, high,
                                     [&](std::uint64_t p, std::uint64_t q, double log2value) {
                                         const loggedfraction candidate{p, q, log2value};
                                         if (!isinside(bar, candidate, l2)) return true;
@@ -444,25 +463,23 @@ void narrowinside(searchstate &s) {
 // the first row whose quotient n/2^53 is not below |target|. The state is
 // left on 2^53 in that column or row; the plain steps take the table's
 // trailing 0.0 and end the search.
-void jumpsmoothend(searchstate &s, const std::vector<double> &table) {
-    const std::uint32_t last = static_cast<std::uint32_t>(table.size() - 2);
-    const auto first = table.begin() + 1, end = table.begin() + last + 1;
-    std::uint32_t i = last, j = last;
+void jumpsmoothend(searchstate &s, const settable &table) {
+    std::uint32_t i = table.lastmember(), j = table.lastmember();
     if (std::fabs(s.target) > 1.0) {
-        const auto column = std::partition_point(
-            first, end, [&](double d) { return !quotientbelow(setlimit, d, s.target); });
-        j = std::max(denominatorslot(s), static_cast<std::uint32_t>(column - table.begin()));
+        const std::uint32_t column =
+            partitionslot(table, [&](double d) { return !quotientbelow(setlimit, d, s.target); });
+        j = std::max(denominatorslot(s), column);
     } else {
-        const auto row = std::partition_point(
-            first, end, [&](double n) { return quotientbelow(n, setlimit, s.target); });
-        i = std::max(numeratorslot(s), static_cast<std::uint32_t>(row - table.begin()));
+        const std::uint32_t row =
+            partitionslot(table, [&](double n) { return quotientbelow(n, setlimit, s.target); });
+        i = std::max(numeratorslot(s), row);
     }
     moveto(s, table, i, j);
 }
 
 // Jumps to the next row, or to the end of the table; false where that is not
 // proven (the band too wide, or too crowded) and the steps must be taken.
-bool jumpsmooth(searchstate &s, const std::vector<double> &table, const band &b) {
+bool jumpsmooth(searchstate &s, const settable &table, const band &b) {
     insidefractions &f = s.memo.inside;
     const bool same = f.key == keyof(s);
     if (same && s.lasterror == f.lasterror && !f.complete) return false;
@@ -491,7 +508,7 @@ bool jumpsmooth(searchstate &s, const std::vector<double> &table, const band &b)
     return true;
 }
 
-void skipsmoothsteps(searchstate &s, const std::vector<double> &table) {
+void skipsmoothsteps(searchstate &s, const settable &table) {
     band &b = s.memo.band;
     if (!(b.key == keyof(s) && b.lasterror == s.lasterror)) setband(b, s);
     if (s.number1 != 0.0 && s.number2 != 0.0 && jumpsmooth(s, table, b)) return;
@@ -502,7 +519,7 @@ void skipsmoothsteps(searchstate &s, const std::vector<double> &table) {
 
 void skipsilentsteps(searchstate &s) {
     if (s.flag || !std::isfinite(s.target) || s.target == 0.0) return;
-    if (const std::vector<double> *table = s.table) {
+    if (const settable *table = s.table) {
         // Past the start (both parts 0) and before any record every step may record.
         if (std::isfinite(s.lasterror)) skipsmoothsteps(s, *table);
         return;

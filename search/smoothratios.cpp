@@ -1,180 +1,258 @@
 #include "smoothratios.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "log2.h"
 
-namespace {
-
-constexpr std::uint64_t smallprimes[3] = {2, 3, 5};
-
-// Every power of p up to 2^53; 2^53 is the highest power of any prime that
-// fits, so 54 entries hold them all.
-std::array<std::uint64_t, 54> powersof(std::uint64_t p) {
-    std::array<std::uint64_t, 54> powers{};
-    powers[0] = 1;
-    for (std::size_t e = 1; e < powers.size() && powers[e - 1] <= setlimitinteger / p; ++e)
-        powers[e] = powers[e - 1] * p;
-    return powers;
-}
-
-const std::array<std::uint64_t, 54> powers[3] = {
-    powersof(smallprimes[0]), powersof(smallprimes[1]), powersof(smallprimes[2])};
-
-// Every ratio in lowest terms over these primes with both parts at most
-// 2^53: each prime goes to the numerator, the denominator or neither.
-template <typename Visit>
-void forratios(const std::vector<std::uint64_t> &primes, const std::vector<double> &log2s,
-               std::size_t k, const smoothratio &r, Visit &visit) {
-    if (k == primes.size()) {
-        visit(r);
-        return;
+ratioparts partsof(const primegroup &g, std::uint64_t code) {
+    ratioparts r{1, 1};
+    for (std::size_t k = 0; k < g.list.count; ++k) {
+        const std::uint64_t digits = 2 * static_cast<std::uint64_t>(g.most[k]) + 1;
+        const int e = static_cast<int>(code % digits) - g.most[k];
+        code /= digits;
+        (e > 0 ? r.numerator : r.denominator) *= g.powers[k][static_cast<std::size_t>(std::abs(e))];
     }
-    const std::uint64_t p = primes[k];
-    forratios(primes, log2s, k + 1, r, visit);
-    for (int sign : {1, -1}) {
-        smoothratio e = r;
-        std::uint64_t &part = sign > 0 ? e.numerator : e.denominator;
-        for (int power = 1; part <= setlimitinteger / p; ++power) {
-            part *= p;
-            e.log2value = r.log2value + sign * power * log2s[k];
-            forratios(primes, log2s, k + 1, e, visit);
-        }
-    }
-}
-
-// Descending, so that the partners' windows climb through the buckets in
-// memory order.
-std::vector<smoothratio> largeratios(const std::vector<std::uint64_t> &primes) {
-    std::vector<double> log2s;
-    for (std::uint64_t p : primes) log2s.push_back(log2double(static_cast<double>(p)));
-    std::vector<smoothratio> out;
-    auto keep = [&](const smoothratio &r) { out.push_back(r); };
-    forratios(primes, log2s, 0, {0.0, 1, 1}, keep);
-    std::sort(out.begin(), out.end(), [](const smoothratio &a, const smoothratio &b) {
-        return a.log2value > b.log2value;
-    });
-    return out;
-}
-
-// The part of a ratio over 2, 3 and 5 that the powers of 3 and 5 make, and
-// the powers of 2 it takes.
-struct oddpart {
-    double log2value, fraction;  // log2 of 3^b 5^c, and that less its floor
-    int floor;
-    std::int8_t three, five;
-    std::uint64_t numerator, denominator;  // 3^b 5^c in lowest terms
-    int fewest, most;  // the exponents of 2 that keep both parts within 2^53
-};
-
-// The largest e with part * 2^e at most 2^53, for an odd part.
-int roomfortwos(std::uint64_t part) { return part == 1 ? 53 : 53 - bitlength(part); }
-
-// Exponents of 3 and 5 whose powers stay within 2^53.
-constexpr int mostthrees = 33, mostfives = 22;
-
-std::vector<oddpart> oddparts(bool withfive) {
-    const double log3 = log2double(3), log5 = log2double(5);
-    const int fives = withfive ? mostfives : 0;
-    std::vector<oddpart> odd;
-    for (int b = -mostthrees; b <= mostthrees; ++b) {
-        for (int c = -fives; c <= fives; ++c) {
-            const auto power = [](std::size_t k, int e) { return powers[k][static_cast<std::size_t>(e > 0 ? e : 0)]; };
-            const auto numerator = static_cast<unsigned __int128>(power(1, b)) * power(2, c);
-            const auto denominator = static_cast<unsigned __int128>(power(1, -b)) * power(2, -c);
-            if (numerator > setlimitinteger || denominator > setlimitinteger) continue;
-            const double value = b * log3 + c * log5, floor = std::floor(value);
-            odd.push_back({value, value - floor, static_cast<int>(floor), static_cast<std::int8_t>(b),
-                           static_cast<std::int8_t>(c), static_cast<std::uint64_t>(numerator),
-                           static_cast<std::uint64_t>(denominator),
-                           -roomfortwos(static_cast<std::uint64_t>(denominator)),
-                           roomfortwos(static_cast<std::uint64_t>(numerator))});
-        }
-    }
-    return odd;
-}
-
-// Every ratio over 2, 3 (and 5), written in the order of its log2 so that
-// the buckets fill from front to back: 2^a 3^b 5^c has log2 a + log2(3^b
-// 5^c), so the ratios of one whole part of log2 come in the order of the
-// odd parts' fractions. As many buckets as ratios.
-ratiobuckets bucketed(bool withfive) {
-    std::vector<oddpart> odd = oddparts(withfive);
-    std::sort(odd.begin(), odd.end(),
-              [](const oddpart &x, const oddpart &y) { return x.fraction < y.fraction; });
-    ratiobuckets r;
-    for (const oddpart &o : odd) r.buckets += static_cast<std::size_t>(o.most - o.fewest + 1);
-    r.scale = static_cast<double>(r.buckets) / ratiobuckets::log2span;
-    r.slots.reserve(r.buckets);
-    r.finesizes.assign(ratiobuckets::finebuckets, ratiobuckets::emptybucket);
-    r.firstslot.assign(r.buckets + 1, 0);
-    for (int whole = -54; whole <= 53; ++whole) {
-        for (const oddpart &o : odd) {
-            const int a = whole - o.floor;
-            if (a < o.fewest || a > o.most) continue;
-            const double value = a + o.log2value;
-            r.slots.push_back({value, {static_cast<std::int8_t>(a), o.three, o.five}});
-            std::uint8_t &sizes = r.finesizes[r.fineof(value)];
-            const int numerator = std::min(sizes >> 4, nibblesize(o.numerator << (a > 0 ? a : 0)));
-            const int denominator = std::min(sizes & 15, nibblesize(o.denominator << (a < 0 ? -a : 0)));
-            sizes = static_cast<std::uint8_t>(numerator << 4 | denominator);
-        }
-    }
-    // Rounding may swap two whose log2 all but meet: back in order, at the
-    // cost of a pass over the whole when none has.
-    for (std::size_t i = 1; i < r.slots.size(); ++i)
-        for (std::size_t k = i; k > 0 && r.slots[k].log2value < r.slots[k - 1].log2value; --k)
-            std::swap(r.slots[k], r.slots[k - 1]);
-    // Counted one place up, so that the running sum leaves each bucket's start.
-    for (const ratioslot &slot : r.slots) ++r.firstslot[r.cellof(slot.log2value) + 1];
-    for (std::size_t b = 1; b <= r.buckets; ++b) r.firstslot[b] += r.firstslot[b - 1];
     return r;
 }
 
-// Constant once made; each is made the first time a search needs it.
-const ratiobuckets &over23() {
-    static const ratiobuckets buckets = bucketed(false);
-    return buckets;
-}
-const ratiobuckets &over235() {
-    static const ratiobuckets buckets = bucketed(true);
-    return buckets;
-}
-
-}  // namespace
-
-smoothratio partsof(const ratioslot &slot) {
-    smoothratio s{slot.log2value, 1, 1};
-    for (std::size_t k = 0; k < 3; ++k) {
-        const int e = slot.exponent[k];
-        (e > 0 ? s.numerator : s.denominator) *= powers[k][static_cast<std::size_t>(e > 0 ? e : -e)];
+double log2of(const primegroup &g, std::uint64_t code) {
+    double sum = 0.0;
+    for (std::size_t k = 0; k < g.list.count; ++k) {
+        const std::uint64_t digits = 2 * static_cast<std::uint64_t>(g.most[k]) + 1;
+        sum += g.logs[k][code % digits];
+        code /= digits;
     }
-    return s;
+    return sum;
 }
 
 namespace {
 
-// The larger primes of each smooth set, beyond 2, 3 and 5.
-const std::vector<std::uint64_t> largeprimes[smoothsets] = {{}, {}, {7}, {7, 11}, {7, 11, 13}};
+primegroup groupof(const primelist &list) {
+    primegroup g;
+    g.list = list;
+    std::uint64_t radix = 1;
+    for (std::size_t k = 0; k < list.count; ++k) {
+        const std::uint64_t p = list.primes[k];
+        const int most = mostexponent(p);
+        g.most[k] = most;
+        g.radix[k] = radix;
+        radix *= 2 * static_cast<std::uint64_t>(most) + 1;
+        g.powers[k][0] = 1;
+        for (int e = 1; e <= most; ++e) g.powers[k][e] = g.powers[k][e - 1] * p;
+        const double log2p = log2double(static_cast<double>(p));
+        for (int e = -most; e <= most; ++e) g.logs[k][e + most] = e * log2p;
+    }
+    return g;
+}
 
-// Constant once made; the first call makes it.
-template <int set>
-const smoothratios &madesmoothratios() {
-    static const smoothratios ratios{set == 0 ? &over23() : &over235(), largeratios(largeprimes[set])};
-    return ratios;
+// The number of codes a group has: the ratios fit 32-bit codes below this.
+std::uint64_t codecount(const primelist &list) {
+    std::uint64_t count = 1;
+    for (std::size_t k = 0; k < list.count; ++k) count *= 2 * static_cast<std::uint64_t>(mostexponent(list.primes[k])) + 1;
+    return count;
+}
+
+// Every ratio of a group with both parts at most 2^53: each prime goes to
+// the numerator, the denominator or neither, its exponent out from 0 until
+// the part would pass 2^53. The log2 value is summed in the group's order,
+// as log2of sums it.
+template <typename Visit>
+void forratios(const primegroup &g, std::size_t k, ratioparts r, std::uint64_t code, double log2value,
+               Visit &visit) {
+    if (k == g.list.count) {
+        visit(code, r, log2value);
+        return;
+    }
+    const int most = g.most[k];
+    const std::uint64_t zero = code + static_cast<std::uint64_t>(most) * g.radix[k];
+    forratios(g, k + 1, r, zero, log2value + g.logs[k][most], visit);
+    for (int sign : {1, -1}) {
+        ratioparts e = r;
+        std::uint64_t &part = sign > 0 ? e.numerator : e.denominator;
+        for (int power = 1; power <= most && part <= setlimitinteger / g.list.primes[k]; ++power) {
+            part *= g.list.primes[k];
+            const auto digit = static_cast<std::size_t>(most + sign * power);
+            forratios(g, k + 1, e, code + digit * g.radix[k], log2value + g.logs[k][digit], visit);
+        }
+    }
+}
+
+template <typename Visit>
+void forratios(const primegroup &g, Visit &&visit) {
+    forratios(g, 0, {1, 1}, 0, 0.0, visit);
+}
+
+// The primes of a list picked by a mask over its places.
+primelist picked(const primelist &list, unsigned mask) {
+    primelist out;
+    for (std::size_t k = 0; k < list.count; ++k)
+        if (mask >> k & 1) out.primes[out.count++] = list.primes[k];
+    return out;
+}
+
+// ---- Which of the other primes are indexed
+//
+// A group's ratios are the pairs of coprime members over it: their count is
+// the sum, over the sets A of primes that a numerator has, of the members
+// with exactly the primes A times the members over the rest. One pass over
+// the members counts them by their primes; the ratios of every group follow.
+struct membercounts {
+    std::vector<std::uint64_t> exactly;  // by the mask of a member's primes
+    std::vector<std::uint64_t> within;   // members whose primes lie within the mask
+    std::uint64_t setmembers = 0;        // of the whole set, with the base's powers
+};
+
+void countmembers(const primelist &others, const std::array<std::uint64_t, 54> &basepowers,
+                  int mostbase, std::size_t k, std::uint64_t member, unsigned primesin,
+                  membercounts &c) {
+    if (k == others.count) {
+        ++c.exactly[primesin];
+        int e = mostbase;
+        while (member > setlimitinteger / basepowers[static_cast<std::size_t>(e)]) --e;
+        c.setmembers += static_cast<std::uint64_t>(e) + 1;
+        return;
+    }
+    countmembers(others, basepowers, mostbase, k + 1, member, primesin, c);
+    for (std::uint64_t m = member; m <= setlimitinteger / others.primes[k];) {
+        m *= others.primes[k];
+        countmembers(others, basepowers, mostbase, k + 1, m, primesin | 1u << k, c);
+    }
+}
+
+std::uint64_t ratiocount(const membercounts &c, unsigned group) {
+    std::uint64_t count = 0;
+    for (unsigned a = group;; a = (a - 1) & group) {
+        count += c.exactly[a] * c.within[group & ~a];
+        if (a == 0) break;
+    }
+    return count;
+}
+
+struct split {
+    unsigned indexed = 0;
+    std::uint64_t indexedcount = 1, listedcount = 1;
+};
+
+// The fewest listed ratios (each one costs a look into the buckets at every
+// search) with an index of at most a third of a slot per member of the set
+// (two bytes of ratios and buckets a member, besides the table's four), and
+// codes that fit 32 bits.
+split choosesplit(const primelist &others, const std::array<std::uint64_t, 54> &basepowers,
+                  int mostbase) {
+    const unsigned masks = 1u << others.count, all = masks - 1;
+    membercounts c{std::vector<std::uint64_t>(masks), {}, 0};
+    countmembers(others, basepowers, mostbase, 0, 1, 0, c);
+    c.within = c.exactly;
+    for (std::size_t k = 0; k < others.count; ++k)
+        for (unsigned m = 0; m < masks; ++m)
+            if (m >> k & 1) c.within[m] += c.within[m & ~(1u << k)];
+    const std::uint64_t cap = std::max<std::uint64_t>(std::uint64_t{1} << 16, c.setmembers / 3);
+    split best{0, 1, ratiocount(c, all)};
+    for (unsigned a = 1; a < masks; ++a) {
+        const std::uint64_t indexed = ratiocount(c, a), listed = ratiocount(c, all & ~a);
+        if (indexed > cap || codecount(picked(others, a)) > (std::uint64_t{1} << 32)) continue;
+        if (listed < best.listedcount || (listed == best.listedcount && indexed < best.indexedcount))
+            best = {a, indexed, listed};
+    }
+    return best;
+}
+
+// ---- Building
+
+// About eight ratios a bucket.
+int bucketbitsfor(std::uint64_t count) {
+    int bits = 1;
+    while (bits < 24 && (std::uint64_t{8} << bits) < count) ++bits;
+    return bits;
+}
+
+std::uint8_t sizesof(const ratioparts &r) {
+    return static_cast<std::uint8_t>(nibblesize(r.numerator) << 4 | nibblesize(r.denominator));
+}
+
+// Two passes over the indexed ratios: the first counts them by bucket, the
+// second puts each in its bucket's next free entry.
+void buildindex(smoothratios &r, std::uint64_t count) {
+    r.bucketbits = bucketbitsfor(count);
+    const std::size_t buckets = std::size_t{1} << r.bucketbits;
+    r.firstentry.assign(buckets + 1, 0);
+    forratios(r.indexed, [&](std::uint64_t, const ratioparts &, double log2value) {
+        ++r.firstentry[r.bucketof(positionof(log2value, r.period)) + 1];
+    });
+    for (std::size_t b = 1; b <= buckets; ++b) r.firstentry[b] += r.firstentry[b - 1];
+    r.positions.resize(count);
+    r.codes.resize(count);
+    r.bucketsizes.assign(buckets, 0xFF);
+    std::vector<std::uint32_t> next(r.firstentry.begin(), r.firstentry.end() - 1);
+    forratios(r.indexed, [&](std::uint64_t code, const ratioparts &parts, double log2value) {
+        const std::uint32_t position = positionof(log2value, r.period), b = r.bucketof(position);
+        const std::uint32_t at = next[b]++;
+        r.positions[at] = position;
+        r.codes[at] = static_cast<std::uint32_t>(code);
+        const std::uint8_t sizes = sizesof(parts), &old = r.bucketsizes[b];
+        r.bucketsizes[b] = static_cast<std::uint8_t>(std::min(old >> 4, sizes >> 4) << 4 |
+                                                     std::min(old & 15, sizes & 15));
+    });
+}
+
+struct sortedlisted {
+    listedratio ratio;
+    std::uint32_t position;
+};
+
+void buildlisted(smoothratios &r, std::uint64_t count) {
+    std::vector<sortedlisted> listed;
+    listed.reserve(count);
+    forratios(r.listed, [&](std::uint64_t code, const ratioparts &parts, double log2value) {
+        const double height = log2double(static_cast<double>(parts.numerator)) +
+                              log2double(static_cast<double>(parts.denominator));
+        listed.push_back({{log2value, height, code, static_cast<std::uint8_t>(partnerlimit(parts.numerator)),
+                           static_cast<std::uint8_t>(partnerlimit(parts.denominator))},
+                          positionof(log2value, r.period)});
+    });
+    std::sort(listed.begin(), listed.end(),
+              [](const sortedlisted &a, const sortedlisted &b) { return a.position > b.position; });
+    r.listedratios.reserve(listed.size());
+    for (const sortedlisted &l : listed) r.listedratios.push_back(l.ratio);
+}
+
+// Fractions a search may look at among the candidates of one window: the
+// widest window holds about this many pairs whose positions fall in an arc.
+constexpr double candidatebudget = 0x1p14;
+
+smoothratios *makeratios(numberset set) {
+    auto r = std::make_unique<smoothratios>();
+    const primelist all = primesof(set);
+    r->base = all.primes[0];
+    r->period = log2double(static_cast<double>(r->base));
+    r->mostbase = mostexponent(r->base);
+    r->basepowers[0] = 1;
+    for (int e = 1; e <= r->mostbase; ++e) r->basepowers[e] = r->basepowers[e - 1] * r->base;
+    primelist others;
+    for (std::size_t k = 1; k < all.count; ++k) others.primes[others.count++] = all.primes[k];
+    const split s = choosesplit(others, r->basepowers, r->mostbase);
+    r->indexed = groupof(picked(others, s.indexed));
+    r->listed = groupof(picked(others, ((1u << others.count) - 1) & ~s.indexed));
+    buildindex(*r, s.indexedcount);
+    buildlisted(*r, s.listedcount);
+    const double pairs = static_cast<double>(s.indexedcount) * static_cast<double>(s.listedcount);
+    r->widest = std::min(r->period / 4, candidatebudget * r->period / pairs);
+    return r.release();
 }
 
 }  // namespace
 
 const smoothratios *smoothratiosof(numberset set) {
-    using ratioscall = const smoothratios &(*)();
-    constexpr ratioscall made[smoothsets] = {madesmoothratios<0>, madesmoothratios<1>,
-                                             madesmoothratios<2>, madesmoothratios<3>,
-                                             madesmoothratios<4>};
-    const int k = smoothindex(set);
-    return k < 0 ? nullptr : &made[k]();
+    constexpr std::size_t masks = std::size_t{1} << primecount;
+    static std::once_flag once[masks];
+    static const smoothratios *made[masks];
+    const auto mask = static_cast<std::size_t>(set);
+    if (set == numberset::allintegers || mask >= masks) return nullptr;
+    std::call_once(once[mask], [&] { made[mask] = makeratios(set); });
+    return made[mask];
 }

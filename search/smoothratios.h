@@ -1,16 +1,10 @@
 #pragma once
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "numbersets.h"
-
-// A fraction in lowest terms whose parts are products of primes up to 13,
-// each at most 2^53, with log2 of its value (good to about 1e-13).
-struct smoothratio {
-    double log2value;
-    std::uint64_t numerator, denominator;
-};
 
 // The size of a part (at least 1) in units of four bits, (bits - 1) / 4: 0
 // to 13 up to 2^53. Two parts multiply to at most 2^53 only if their bit
@@ -20,125 +14,142 @@ inline int bitlength(std::uint64_t part) { return 64 - __builtin_clzll(part); }
 inline int nibblesize(std::uint64_t part) { return (bitlength(part) - 1) / 4; }
 inline int partnerlimit(std::uint64_t part) { return (54 - bitlength(part)) / 4; }
 
-// A ratio over the primes 2, 3 and 5, by its exponents: positive ones in
-// the numerator, negative ones in the denominator.
-struct ratioslot {
-    double log2value;
-    std::int8_t exponent[3];
+// Ratios in lowest terms over some of a set's primes, each part at most
+// 2^53, each held as one number: the exponents in mixed radix, each offset
+// by its prime's largest exponent.
+struct primegroup {
+    primelist list;
+    std::array<int, primecount> most{};       // p^most <= 2^53
+    std::array<std::uint64_t, primecount> radix{};
+    // p^e for e up to most, and e log2 p for e from -most to most (at
+    // e + most), each product rounded once.
+    std::array<std::array<std::uint64_t, 54>, primecount> powers{};
+    std::array<std::array<double, 107>, primecount> logs{};
 };
 
-// The parts of a slot's ratio.
-smoothratio partsof(const ratioslot &slot);
+struct ratioparts {
+    std::uint64_t numerator, denominator;
+};
 
-// Every fraction of two members of a smooth set, put in lowest terms, is
-// the product of one ratio over the primes 2, 3 (and 5) and one over the
-// set's larger primes. The first kind is bucketed by log2, so that for each
-// ratio of the second kind the partners making a value in a narrow window
-// lie in one or two buckets. The buckets lie one after the other in memory,
-// so the partners of a window are one stretch of it.
-// Finer buckets, one byte each and small enough to stay in cache, rule out
-// most windows before their cell is read: a byte holds the sizes of the
-// smallest numerator and the smallest denominator in its bucket, and a
-// partner whose parts are all too large for the ratio at hand (their
-// product beyond 2^53) is no partner.
-struct ratiobuckets {
-    static constexpr double log2span = 106;  // the log2 values lie in [-53, 53]
-    static constexpr std::size_t finebuckets = std::size_t{1} << 20;
-    static constexpr std::uint8_t emptybucket = 0xFF;
+// The parts of a ratio, and log2 of its value: the sum, prime by prime in
+// the group's order, of its logs.
+ratioparts partsof(const primegroup &g, std::uint64_t code);
+double log2of(const primegroup &g, std::uint64_t code);
 
-    static constexpr double finescale = finebuckets / log2span;
-
-    std::size_t buckets = 0;
-    double scale = 0;                      // buckets per unit of log2
-    std::vector<ratioslot> slots;          // bucket by bucket
-    std::vector<std::uint32_t> firstslot;  // per bucket, and one past the last
-    std::vector<std::uint8_t> finesizes;   // per fine bucket: (numerator size << 4) | denominator size
-
-    static std::size_t bucketof(double log2value, double scale, std::size_t count) {
-        const double x = (log2value + log2span / 2) * scale;
-        if (!(x > 0)) return 0;
-        return x < static_cast<double>(count - 1) ? static_cast<std::size_t>(x) : count - 1;
-    }
-    std::size_t cellof(double log2value) const { return bucketof(log2value, scale, buckets); }
-    // The slots of the buckets that [from, to] touches.
-    const ratioslot *slotsfrom(double from) const { return &slots[firstslot[cellof(from)]]; }
-    const ratioslot *slotsto(double to) const { return slots.data() + firstslot[cellof(to) + 1]; }
-    std::size_t fineof(double log2value) const {
-        return bucketof(log2value, finescale, finebuckets);
-    }
-    // Whether a fine bucket within [from, to] holds a ratio whose parts may be
-    // small enough to multiply with a numerator and a denominator of these sizes.
-    bool mayhold(double from, double to, int numeratorlimit, int denominatorlimit) const {
-        for (std::size_t f = fineof(from), last = fineof(to); f <= last; ++f)
-            if ((finesizes[f] >> 4) <= numeratorlimit && (finesizes[f] & 15) <= denominatorlimit)
-                return true;
-        return false;
-    }
+// Every fraction in lowest terms whose parts are members of a set is b^a r,
+// b the set's smallest prime and r a ratio over its other primes, and r is
+// the product of a ratio over some of those, the indexed ones, and one over
+// the rest, the listed ones. For a window of log2 values narrower than
+// log2 b, each pair of the two ratios makes at most one fraction within it,
+// and the indexed ratio's log2 taken modulo log2 b lies in a short arc that
+// depends only on the listed one. So the indexed ratios are kept in the
+// order of that position (in units of 2^-32 of the period), bucket by
+// bucket, and the listed ones in descending order of their own, so that
+// their arcs climb through the buckets in memory order.
+//
+// A byte per bucket holds the sizes of its smallest numerator and its
+// smallest denominator: a partner whose parts are all too large for the
+// listed ratio at hand (their product beyond 2^53) is no partner.
+struct listedratio {
+    double log2value;
+    double height;  // log2 of numerator times denominator
+    std::uint64_t code;
+    std::uint8_t numeratorlimit, denominatorlimit;  // partnerlimit of each part
 };
 
 struct smoothratios {
-    const ratiobuckets *small;
-    std::vector<smoothratio> large;  // just 1/1 when the set has no larger prime
+    std::uint64_t base = 0;
+    double period = 0;  // log2 base
+    std::array<std::uint64_t, 54> basepowers{};
+    int mostbase = 0;
+    primegroup indexed, listed;
+
+    int bucketbits = 0;
+    std::vector<std::uint32_t> positions, codes;  // of the indexed ratios
+    std::vector<std::uint32_t> firstentry;        // per bucket, and one past the last
+    std::vector<std::uint8_t> bucketsizes;        // (numerator size << 4) | denominator size
+    std::vector<listedratio> listedratios;
+
+    // The widest window, in log2, whose fractions are gathered: wider ones
+    // hold too many candidates to be worth it, and are walked.
+    double widest = 0;
+
+    std::uint32_t bucketof(std::uint32_t position) const { return position >> (32 - bucketbits); }
 };
 
-// The ratios of a smooth set; nullptr for the set of all integers.
+// The ratios of a smooth set, made on first use and kept, constant, like its
+// table; nullptr for the set of all integers.
 const smoothratios *smoothratiosof(numberset set);
 
-// A ratio of the second kind, the window its partners' log2 must lie in,
-// and the slots that window touches.
-struct partnerwindow {
-    const smoothratio *large;
-    double from, to;
-    const ratioslot *first, *last;
-};
+// The position of a log2 value on the circle of the period, in units of
+// 2^-32 of it.
+inline std::uint32_t positionof(double log2value, double period) {
+    const double turns = log2value / period;
+    const double fraction = (turns - std::floor(turns)) * 0x1p32;
+    return fraction < 0x1p32 ? static_cast<std::uint32_t>(fraction) : 0xFFFFFFFFu;
+}
 
-// Visits the fractions that the ratio of a window makes with the partners in
-// its cells whose parts keep the products within 2^53.
+// a x b, kept only while it stays within 2^53.
+inline bool multiplywithin(std::uint64_t &a, std::uint64_t b) {
+    if (a > setlimitinteger / b) return false;
+    a *= b;
+    return a <= setlimitinteger;
+}
+
+// The fraction that an indexed ratio and a listed one make in [low, high],
+// if any, and its parts are at most 2^53.
 template <typename Visit>
-bool visitpartners(const partnerwindow &w, Visit &visit) {
-    for (const ratioslot *slot = w.first; slot < w.last; ++slot) {
-        if (!(slot->log2value >= w.from && slot->log2value <= w.to)) continue;
-        const smoothratio s = partsof(*slot);
-        // Parts of at most 2^53 each: their products fit in 106 bits.
-        const auto p = static_cast<unsigned __int128>(s.numerator) * w.large->numerator;
-        const auto q = static_cast<unsigned __int128>(s.denominator) * w.large->denominator;
-        if (p > setlimitinteger || q > setlimitinteger) continue;
-        if (!visit(static_cast<std::uint64_t>(p), static_cast<std::uint64_t>(q),
-                   slot->log2value + w.large->log2value))
-            return false;
-    }
-    return true;
+bool visitpair(const smoothratios &r, std::uint32_t code, const listedratio &listed, double low,
+               double high, Visit &visit) {
+    const double sum = log2of(r.indexed, code) + listed.log2value;
+    const double turns = std::ceil((low - sum) / r.period);
+    if (!(std::fabs(turns) <= r.mostbase)) return true;
+    const double log2value = turns * r.period + sum;
+    if (log2value > high) return true;
+    const ratioparts a = partsof(r.indexed, code), b = partsof(r.listed, listed.code);
+    std::uint64_t p = a.numerator, q = a.denominator;
+    const auto power = r.basepowers[static_cast<std::size_t>(std::fabs(turns))];
+    if (!multiplywithin(p, b.numerator) || !multiplywithin(q, b.denominator) ||
+        !multiplywithin(turns > 0 ? p : q, power))
+        return true;
+    return visit(p, q, log2value);
 }
 
 // Calls visit(numerator, denominator, log2 value) for every fraction in
 // lowest terms whose parts are members of the set and whose log2 value lies
-// in [low, high]; values within about 1e-13 outside may be visited too. The
-// log2 value is the sum of its two ratios' logs, within 1e-13 of the exact
-// one. Stops and returns false as soon as visit does.
+// in [low, high], a window narrower than a quarter of the period; values
+// within 2^-41 outside may be visited too. The log2 value is the sum of the
+// power of the base's and the two ratios' logs, within 2^-41 of the exact
+// one: each of the terms, e log2 p, is rounded twice, by at most 2^-52 of
+// it, and they add up to the fraction's height, at most 106, so together by
+// 2.4e-14; and each of the at most 23 additions by half a unit of a sum
+// below 128, 7.2e-15. Stops and returns false as soon as visit does.
+//
+// A fraction's parts are at most 2^53 only if its height, log2 of their
+// product, is at most 106 - |log2 value|; the height is at least the
+// listed ratio's, so the tall ones are passed over.
 template <typename Visit>
 bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&visit) {
-    const ratiobuckets &b = *r.small;
-    // The slots to read are far apart in memory: they are fetched in batches,
-    // all of a batch at once, before any of them is read.
-    constexpr std::size_t batch = 16;
-    partnerwindow pending[batch];
-    std::size_t count = 0;
-    auto readcells = [&]() {
-        for (std::size_t n = 0; n < count; ++n)
-            if (!visitpartners(pending[n], visit)) return false;
-        count = 0;
-        return true;
-    };
-    for (const smoothratio &l : r.large) {
-        const double from = low - l.log2value, to = high - l.log2value;
-        if (to < -54 || from > 54 ||
-            !b.mayhold(from, to, partnerlimit(l.numerator), partnerlimit(l.denominator)))
-            continue;
-        const ratioslot *first = b.slotsfrom(from), *last = b.slotsto(to);
-        __builtin_prefetch(first);
-        if (last > first) __builtin_prefetch(last - 1);
-        pending[count++] = {&l, from, to, first, last};
-        if (count == batch && !readcells()) return false;
+    const double nearest = low > 0 ? low : high < 0 ? -high : 0;
+    const double tallest = 106 - nearest + 0x1p-30;
+    // The arc, two units wider on either side than the rounding of the
+    // positions could shift it (by far less than one).
+    const auto span = static_cast<std::uint32_t>(std::ceil((high - low) / r.period * 0x1p32)) + 4;
+    const std::uint32_t lastbucket = (std::uint32_t{1} << r.bucketbits) - 1;
+    for (const listedratio &l : r.listedratios) {
+        if (l.height > tallest) continue;
+        const std::uint32_t start = positionof(low - l.log2value, r.period) - 2;
+        for (std::uint32_t b = r.bucketof(start), last = r.bucketof(start + span);;
+             b = (b + 1) & lastbucket) {
+            const std::uint8_t sizes = r.bucketsizes[b];
+            if ((sizes >> 4) <= l.numeratorlimit && (sizes & 15) <= l.denominatorlimit) {
+                for (std::uint32_t e = r.firstentry[b]; e < r.firstentry[b + 1]; ++e)
+                    if (r.positions[e] - start <= span &&
+                        !visitpair(r, r.codes[e], l, low, high, visit))
+                        return false;
+            }
+            if (b == last) break;
+        }
     }
-    return readcells();
+    return true;
 }
