@@ -32,6 +32,18 @@ double log2of(const primegroup &g, std::uint64_t code) {
 
 namespace {
 
+// log2 of numerator times denominator, summed as log2of sums.
+double heightof(const primegroup &g, std::uint64_t code) {
+    double sum = 0.0;
+    for (std::size_t k = 0; k < g.list.count; ++k) {
+        const std::uint64_t digits = 2 * static_cast<std::uint64_t>(g.most[k]) + 1;
+        const int e = static_cast<int>(code % digits) - g.most[k];
+        sum += g.logs[k][static_cast<std::size_t>(g.most[k] + std::abs(e))];
+        code /= digits;
+    }
+    return sum;
+}
+
 primegroup groupof(const primelist &list) {
     primegroup g;
     g.list = list;
@@ -60,24 +72,29 @@ std::uint64_t codecount(const primelist &list) {
 // Every ratio of a group with both parts at most 2^53: each prime goes to
 // the numerator, the denominator or neither, its exponent out from 0 until
 // the part would pass 2^53. The log2 value is summed in the group's order,
-// as log2of sums it.
+// as log2of sums it. The last prime's exponents are visited in a loop of
+// their own, as most ratios differ there.
 template <typename Visit>
 void forratios(const primegroup &g, std::size_t k, ratioparts r, std::uint64_t code, double log2value,
                Visit &visit) {
-    if (k == g.list.count) {
+    if (g.list.count == 0) {
         visit(code, r, log2value);
         return;
     }
     const int most = g.most[k];
-    const std::uint64_t zero = code + static_cast<std::uint64_t>(most) * g.radix[k];
-    forratios(g, k + 1, r, zero, log2value + g.logs[k][most], visit);
+    const std::uint64_t p = g.list.primes[k], radix = g.radix[k];
+    const bool last = k + 1 == g.list.count;
+    const auto step = [&](const ratioparts &e, std::size_t digit) {
+        if (last) visit(code + digit * radix, e, log2value + g.logs[k][digit]);
+        else forratios(g, k + 1, e, code + digit * radix, log2value + g.logs[k][digit], visit);
+    };
+    step(r, static_cast<std::size_t>(most));
     for (int sign : {1, -1}) {
         ratioparts e = r;
         std::uint64_t &part = sign > 0 ? e.numerator : e.denominator;
-        for (int power = 1; power <= most && part <= setlimitinteger / g.list.primes[k]; ++power) {
-            part *= g.list.primes[k];
-            const auto digit = static_cast<std::size_t>(most + sign * power);
-            forratios(g, k + 1, e, code + digit * g.radix[k], log2value + g.logs[k][digit], visit);
+        for (int power = 1; power <= most && part <= setlimitinteger / p; ++power) {
+            part *= p;
+            step(e, static_cast<std::size_t>(most + sign * power));
         }
     }
 }
@@ -104,23 +121,18 @@ primelist picked(const primelist &list, unsigned mask) {
 struct membercounts {
     std::vector<std::uint64_t> exactly;  // by the mask of a member's primes
     std::vector<std::uint64_t> within;   // members whose primes lie within the mask
-    std::uint64_t setmembers = 0;        // of the whole set, with the base's powers
 };
 
-void countmembers(const primelist &others, const std::array<std::uint64_t, 54> &basepowers,
-                  int mostbase, std::size_t k, std::uint64_t member, unsigned primesin,
-                  membercounts &c) {
+void countmembers(const primelist &others, std::size_t k, std::uint64_t member, unsigned primesin,
+                  std::vector<std::uint64_t> &exactly) {
     if (k == others.count) {
-        ++c.exactly[primesin];
-        int e = mostbase;
-        while (member > setlimitinteger / basepowers[static_cast<std::size_t>(e)]) --e;
-        c.setmembers += static_cast<std::uint64_t>(e) + 1;
+        ++exactly[primesin];
         return;
     }
-    countmembers(others, basepowers, mostbase, k + 1, member, primesin, c);
+    countmembers(others, k + 1, member, primesin, exactly);
     for (std::uint64_t m = member; m <= setlimitinteger / others.primes[k];) {
         m *= others.primes[k];
-        countmembers(others, basepowers, mostbase, k + 1, m, primesin | 1u << k, c);
+        countmembers(others, k + 1, m, primesin | 1u << k, exactly);
     }
 }
 
@@ -139,19 +151,18 @@ struct split {
 };
 
 // The fewest listed ratios (each one costs a look into the buckets at every
-// search) with an index of at most a third of a slot per member of the set
-// (two bytes of ratios and buckets a member, besides the table's four), and
-// codes that fit 32 bits.
-split choosesplit(const primelist &others, const std::array<std::uint64_t, 54> &basepowers,
-                  int mostbase) {
+// search) with an index of at most a third of an entry per member of the
+// set (three bytes a member, besides the table's four), and codes that fit
+// 32 bits.
+split choosesplit(const primelist &others, std::uint64_t members) {
     const unsigned masks = 1u << others.count, all = masks - 1;
-    membercounts c{std::vector<std::uint64_t>(masks), {}, 0};
-    countmembers(others, basepowers, mostbase, 0, 1, 0, c);
+    membercounts c{std::vector<std::uint64_t>(masks), {}};
+    countmembers(others, 0, 1, 0, c.exactly);
     c.within = c.exactly;
     for (std::size_t k = 0; k < others.count; ++k)
         for (unsigned m = 0; m < masks; ++m)
             if (m >> k & 1) c.within[m] += c.within[m & ~(1u << k)];
-    const std::uint64_t cap = std::max<std::uint64_t>(std::uint64_t{1} << 16, c.setmembers / 3);
+    const std::uint64_t cap = std::max<std::uint64_t>(std::uint64_t{1} << 16, members / 3);
     split best{0, 1, ratiocount(c, all)};
     for (unsigned a = 1; a < masks; ++a) {
         const std::uint64_t indexed = ratiocount(c, a), listed = ratiocount(c, all & ~a);
@@ -175,29 +186,53 @@ std::uint8_t sizesof(const ratioparts &r) {
     return static_cast<std::uint8_t>(nibblesize(r.numerator) << 4 | nibblesize(r.denominator));
 }
 
-// Two passes over the indexed ratios: the first counts them by bucket, the
-// second puts each in its bucket's next free entry.
+// Three passes put the indexed ratios in bucket order without writing to
+// places far apart in memory: one over the ratios counts them by coarse
+// bucket, one of 256; the next appends each to the stretch of its coarse
+// bucket (each written from front to back), with the sizes of its parts
+// beside it; the last counts each stretch by bucket and sorts it into its
+// buckets through a buffer.
+constexpr int coarsebits = 8;
+
+std::uint8_t smaller(std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>(std::min(a >> 4, b >> 4) << 4 | std::min(a & 15, b & 15));
+}
+
 void buildindex(smoothratios &r, std::uint64_t count) {
-    r.bucketbits = bucketbitsfor(count);
-    const std::size_t buckets = std::size_t{1} << r.bucketbits;
-    r.firstentry.assign(buckets + 1, 0);
+    using entry = smoothratios::entry;
+    r.bucketbits = std::max(bucketbitsfor(count), coarsebits);
+    const std::size_t buckets = std::size_t{1} << r.bucketbits, fine = buckets >> coarsebits;
+    const int coarseshift = 32 - coarsebits;
+    std::array<std::uint32_t, (1u << coarsebits) + 1> coarse{};
     forratios(r.indexed, [&](std::uint64_t, const ratioparts &, double log2value) {
-        ++r.firstentry[r.bucketof(positionof(log2value, r.period)) + 1];
+        ++coarse[(positionof(log2value, r.turnsperunit) >> coarseshift) + 1];
     });
-    for (std::size_t b = 1; b <= buckets; ++b) r.firstentry[b] += r.firstentry[b - 1];
-    r.positions.resize(count);
-    r.codes.resize(count);
+    for (std::size_t c = 1; c < coarse.size(); ++c) coarse[c] += coarse[c - 1];
+    r.entries.resize(count);
     r.bucketsizes.assign(buckets, 0xFF);
-    std::vector<std::uint32_t> next(r.firstentry.begin(), r.firstentry.end() - 1);
+    std::array<std::uint32_t, 1u << coarsebits> next{};
+    std::copy(coarse.begin(), coarse.end() - 1, next.begin());
     forratios(r.indexed, [&](std::uint64_t code, const ratioparts &parts, double log2value) {
-        const std::uint32_t position = positionof(log2value, r.period), b = r.bucketof(position);
-        const std::uint32_t at = next[b]++;
-        r.positions[at] = position;
-        r.codes[at] = static_cast<std::uint32_t>(code);
-        const std::uint8_t sizes = sizesof(parts), &old = r.bucketsizes[b];
-        r.bucketsizes[b] = static_cast<std::uint8_t>(std::min(old >> 4, sizes >> 4) << 4 |
-                                                     std::min(old & 15, sizes & 15));
+        const std::uint32_t position = positionof(log2value, r.turnsperunit);
+        r.entries[next[position >> coarseshift]++] = {position, static_cast<std::uint32_t>(code)};
+        std::uint8_t &sizes = r.bucketsizes[r.bucketof(position)];
+        sizes = smaller(sizes, sizesof(parts));
     });
+    r.firstentry.assign(buckets + 1, 0);
+    std::vector<entry> stretch;
+    std::vector<std::uint32_t> fill(fine);
+    for (std::size_t c = 0; c + 1 < coarse.size(); ++c) {
+        stretch.assign(r.entries.begin() + coarse[c], r.entries.begin() + coarse[c + 1]);
+        std::uint32_t *counts = &r.firstentry[c * fine + 1];
+        for (const entry &e : stretch) ++counts[r.bucketof(e.position) & (fine - 1)];
+        std::uint32_t at = coarse[c];
+        for (std::size_t f = 0; f < fine; ++f) {
+            fill[f] = at;
+            at += counts[f];
+            counts[f] = at;  // one past bucket f: the next one's first entry
+        }
+        for (const entry &e : stretch) r.entries[fill[r.bucketof(e.position) & (fine - 1)]++] = e;
+    }
 }
 
 struct sortedlisted {
@@ -209,11 +244,10 @@ void buildlisted(smoothratios &r, std::uint64_t count) {
     std::vector<sortedlisted> listed;
     listed.reserve(count);
     forratios(r.listed, [&](std::uint64_t code, const ratioparts &parts, double log2value) {
-        const double height = log2double(static_cast<double>(parts.numerator)) +
-                              log2double(static_cast<double>(parts.denominator));
+        const double height = heightof(r.listed, code);
         listed.push_back({{log2value, height, code, static_cast<std::uint8_t>(partnerlimit(parts.numerator)),
                            static_cast<std::uint8_t>(partnerlimit(parts.denominator))},
-                          positionof(log2value, r.period)});
+                          positionof(log2value, r.turnsperunit)});
     });
     std::sort(listed.begin(), listed.end(),
               [](const sortedlisted &a, const sortedlisted &b) { return a.position > b.position; });
@@ -230,12 +264,13 @@ smoothratios *makeratios(numberset set) {
     const primelist all = primesof(set);
     r->base = all.primes[0];
     r->period = log2double(static_cast<double>(r->base));
+    r->turnsperunit = 1 / r->period;
     r->mostbase = mostexponent(r->base);
     r->basepowers[0] = 1;
     for (int e = 1; e <= r->mostbase; ++e) r->basepowers[e] = r->basepowers[e - 1] * r->base;
     primelist others;
     for (std::size_t k = 1; k < all.count; ++k) others.primes[others.count++] = all.primes[k];
-    const split s = choosesplit(others, r->basepowers, r->mostbase);
+    const split s = choosesplit(others, settableof(set)->lastmember());
     r->indexed = groupof(picked(others, s.indexed));
     r->listed = groupof(picked(others, ((1u << others.count) - 1) & ~s.indexed));
     buildindex(*r, s.indexedcount);

@@ -60,14 +60,18 @@ struct listedratio {
 struct smoothratios {
     std::uint64_t base = 0;
     double period = 0;  // log2 base
+    double turnsperunit = 0;  // 1 / period
     std::array<std::uint64_t, 54> basepowers{};
     int mostbase = 0;
     primegroup indexed, listed;
 
+    struct entry {
+        std::uint32_t position, code;
+    };
     int bucketbits = 0;
-    std::vector<std::uint32_t> positions, codes;  // of the indexed ratios
-    std::vector<std::uint32_t> firstentry;        // per bucket, and one past the last
-    std::vector<std::uint8_t> bucketsizes;        // (numerator size << 4) | denominator size
+    std::vector<entry> entries;                // the indexed ratios
+    std::vector<std::uint32_t> firstentry;     // per bucket, and one past the last
+    std::vector<std::uint8_t> bucketsizes;     // (numerator size << 4) | denominator size
     std::vector<listedratio> listedratios;
 
     // The widest window, in log2, whose fractions are gathered: wider ones
@@ -81,11 +85,12 @@ struct smoothratios {
 // table; nullptr for the set of all integers.
 const smoothratios *smoothratiosof(numberset set);
 
-// The position of a log2 value on the circle of the period, in units of
-// 2^-32 of it.
-inline std::uint32_t positionof(double log2value, double period) {
-    const double turns = log2value / period;
-    const double fraction = (turns - std::floor(turns)) * 0x1p32;
+// The position of a log2 value (of at most 108 in size) on the circle of
+// the period, in units of 2^-32 of it, from log2 value / period.
+inline std::uint32_t positionof(double log2value, double turnsperunit) {
+    const double turns = log2value * turnsperunit;
+    const auto whole = static_cast<double>(static_cast<std::int64_t>(turns));
+    const double fraction = (turns - (whole > turns ? whole - 1 : whole)) * 0x1p32;
     return fraction < 0x1p32 ? static_cast<std::uint32_t>(fraction) : 0xFFFFFFFFu;
 }
 
@@ -138,14 +143,14 @@ bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&
     const std::uint32_t lastbucket = (std::uint32_t{1} << r.bucketbits) - 1;
     for (const listedratio &l : r.listedratios) {
         if (l.height > tallest) continue;
-        const std::uint32_t start = positionof(low - l.log2value, r.period) - 2;
+        const std::uint32_t start = positionof(low - l.log2value, r.turnsperunit) - 2;
         for (std::uint32_t b = r.bucketof(start), last = r.bucketof(start + span);;
              b = (b + 1) & lastbucket) {
             const std::uint8_t sizes = r.bucketsizes[b];
             if ((sizes >> 4) <= l.numeratorlimit && (sizes & 15) <= l.denominatorlimit) {
                 for (std::uint32_t e = r.firstentry[b]; e < r.firstentry[b + 1]; ++e)
-                    if (r.positions[e] - start <= span &&
-                        !visitpair(r, r.codes[e], l, low, high, visit))
+                    if (r.entries[e].position - start <= span &&
+                        !visitpair(r, r.entries[e].code, l, low, high, visit))
                         return false;
             }
             if (b == last) break;
