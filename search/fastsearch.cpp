@@ -455,23 +455,24 @@ void narrowinside(searchstate &s) {
 
 // Nothing in the set records any more: the walk runs to the end of a table.
 // Above 1 the numerator runs out: in column d the walk takes numerators on
-// while n/d stays below |target|, so it passes 2^53 in the first column
-// whose quotient 2^53/d is below |target|. Quotients only fall as d grows,
-// so if the walk already stands in a later column, 2^53 is below |target|
-// there too and the numerator runs out in the current column: hence the
-// later of the two. At or below 1 the same holds for the denominator and
-// the first row whose quotient n/2^53 is not below |target|. The state is
-// left on 2^53 in that column or row; the plain steps take the table's
-// trailing 0.0 and end the search.
+// while n/d stays below |target|, so it passes the largest member M (2^53
+// in every set with 2) in the first column whose quotient M/d is below
+// |target|. Quotients only fall as d grows, so if the walk already stands in
+// a later column, M is below |target| there too and the numerator runs out
+// in the current column: hence the later of the two. At or below 1 the same
+// holds for the denominator and the first row whose quotient n/M is not
+// below |target|. The state is left on M in that column or row; the plain
+// steps take the table's trailing 0.0 and end the search.
 void jumpsmoothend(searchstate &s, const settable &table) {
     std::uint32_t i = table.lastmember(), j = table.lastmember();
+    const double largest = table[table.lastmember()];
     if (std::fabs(s.target) > 1.0) {
         const std::uint32_t column =
-            partitionslot(table, [&](double d) { return !quotientbelow(setlimit, d, s.target); });
+            partitionslot(table, [&](double d) { return !quotientbelow(largest, d, s.target); });
         j = std::max(denominatorslot(s), column);
     } else {
         const std::uint32_t row =
-            partitionslot(table, [&](double n) { return quotientbelow(n, setlimit, s.target); });
+            partitionslot(table, [&](double n) { return quotientbelow(n, largest, s.target); });
         i = std::max(numeratorslot(s), row);
     }
     moveto(s, table, i, j);

@@ -9,27 +9,6 @@
 
 #include "log2.h"
 
-ratioparts partsof(const primegroup &g, std::uint64_t code) {
-    ratioparts r{1, 1};
-    for (std::size_t k = 0; k < g.list.count; ++k) {
-        const std::uint64_t digits = 2 * static_cast<std::uint64_t>(g.most[k]) + 1;
-        const int e = static_cast<int>(code % digits) - g.most[k];
-        code /= digits;
-        (e > 0 ? r.numerator : r.denominator) *= g.powers[k][static_cast<std::size_t>(std::abs(e))];
-    }
-    return r;
-}
-
-double log2of(const primegroup &g, std::uint64_t code) {
-    double sum = 0.0;
-    for (std::size_t k = 0; k < g.list.count; ++k) {
-        const std::uint64_t digits = 2 * static_cast<std::uint64_t>(g.most[k]) + 1;
-        sum += g.logs[k][code % digits];
-        code /= digits;
-    }
-    return sum;
-}
-
 namespace {
 
 // log2 of numerator times denominator, summed as log2of sums.
@@ -175,10 +154,10 @@ split choosesplit(const primelist &others, std::uint64_t members) {
 
 // ---- Building
 
-// About eight ratios a bucket.
+// About four ratios a bucket.
 int bucketbitsfor(std::uint64_t count) {
     int bits = 1;
-    while (bits < 24 && (std::uint64_t{8} << bits) < count) ++bits;
+    while (bits < 24 && (std::uint64_t{4} << bits) < count) ++bits;
     return bits;
 }
 
@@ -209,30 +188,35 @@ void buildindex(smoothratios &r, std::uint64_t count) {
     });
     for (std::size_t c = 1; c < coarse.size(); ++c) coarse[c] += coarse[c - 1];
     r.entries.resize(count);
-    r.bucketsizes.assign(buckets, 0xFF);
+    std::vector<std::uint8_t> sizes(buckets, 0xFF);
     std::array<std::uint32_t, 1u << coarsebits> next{};
     std::copy(coarse.begin(), coarse.end() - 1, next.begin());
     forratios(r.indexed, [&](std::uint64_t code, const ratioparts &parts, double log2value) {
         const std::uint32_t position = positionof(log2value, r.turnsperunit);
         r.entries[next[position >> coarseshift]++] = {position, static_cast<std::uint32_t>(code)};
-        std::uint8_t &sizes = r.bucketsizes[r.bucketof(position)];
-        sizes = smaller(sizes, sizesof(parts));
+        std::uint8_t &s = sizes[r.bucketof(position)];
+        s = smaller(s, sizesof(parts));
     });
-    r.firstentry.assign(buckets + 1, 0);
+    // The first entries, counted one place up so that the running sum leaves
+    // each bucket's first.
+    std::vector<std::uint32_t> first(buckets + 1, 0);
     std::vector<entry> stretch;
     std::vector<std::uint32_t> fill(fine);
     for (std::size_t c = 0; c + 1 < coarse.size(); ++c) {
         stretch.assign(r.entries.begin() + coarse[c], r.entries.begin() + coarse[c + 1]);
-        std::uint32_t *counts = &r.firstentry[c * fine + 1];
+        std::uint32_t *counts = &first[c * fine + 1];
         for (const entry &e : stretch) ++counts[r.bucketof(e.position) & (fine - 1)];
         std::uint32_t at = coarse[c];
         for (std::size_t f = 0; f < fine; ++f) {
             fill[f] = at;
             at += counts[f];
-            counts[f] = at;  // one past bucket f: the next one's first entry
+            counts[f] = at;
         }
         for (const entry &e : stretch) r.entries[fill[r.bucketof(e.position) & (fine - 1)]++] = e;
     }
+    r.buckets.resize(buckets + 1);
+    for (std::size_t b = 0; b <= buckets; ++b)
+        r.buckets[b] = first[b] << smoothratios::sizebits | (b < buckets ? sizes[b] : 0xFF);
 }
 
 struct sortedlisted {
@@ -245,7 +229,8 @@ void buildlisted(smoothratios &r, std::uint64_t count) {
     listed.reserve(count);
     forratios(r.listed, [&](std::uint64_t code, const ratioparts &parts, double log2value) {
         const double height = heightof(r.listed, code);
-        listed.push_back({{log2value, height, code, static_cast<std::uint8_t>(partnerlimit(parts.numerator)),
+        listed.push_back({{log2value, height, parts, positionof(-log2value, r.turnsperunit),
+                           static_cast<std::uint8_t>(partnerlimit(parts.numerator)),
                            static_cast<std::uint8_t>(partnerlimit(parts.denominator))},
                           positionof(log2value, r.turnsperunit)});
     });

@@ -33,8 +33,23 @@ struct ratioparts {
 
 // The parts of a ratio, and log2 of its value: the sum, prime by prime in
 // the group's order, of its logs.
-ratioparts partsof(const primegroup &g, std::uint64_t code);
-double log2of(const primegroup &g, std::uint64_t code);
+struct ratiovalue {
+    ratioparts parts;
+    double log2value;
+};
+template <typename Code>
+ratiovalue valueof(const primegroup &g, Code code) {
+    ratiovalue v{{1, 1}, 0.0};
+    for (std::size_t k = 0; k < g.list.count; ++k) {
+        const auto digits = static_cast<Code>(2 * g.most[k] + 1);
+        const auto digit = static_cast<std::size_t>(code % digits);
+        code /= digits;
+        v.log2value += g.logs[k][digit];
+        const int e = static_cast<int>(digit) - g.most[k];
+        (e > 0 ? v.parts.numerator : v.parts.denominator) *= g.powers[k][static_cast<std::size_t>(e > 0 ? e : -e)];
+    }
+    return v;
+}
 
 // Every fraction in lowest terms whose parts are members of a set is b^a r,
 // b the set's smallest prime and r a ratio over its other primes, and r is
@@ -47,13 +62,18 @@ double log2of(const primegroup &g, std::uint64_t code);
 // bucket, and the listed ones in descending order of their own, so that
 // their arcs climb through the buckets in memory order.
 //
-// A byte per bucket holds the sizes of its smallest numerator and its
-// smallest denominator: a partner whose parts are all too large for the
-// listed ratio at hand (their product beyond 2^53) is no partner.
+// A bucket's word holds its first entry (below 2^24: an index holds at most
+// a third of an entry per member of the set, 22,850,983 in the largest)
+// and in its low byte the sizes of its smallest numerator and its smallest
+// denominator: a partner whose parts are all too large for the listed ratio
+// at hand (their product beyond 2^53) is no partner. The entries of the
+// buckets that pass lie far apart in memory: those of a batch of listed
+// ratios are fetched all at once, before any of them is read.
 struct listedratio {
     double log2value;
     double height;  // log2 of numerator times denominator
-    std::uint64_t code;
+    ratioparts parts;
+    std::uint32_t shift;  // the position of -log2value, by which its arc lies from low's
     std::uint8_t numeratorlimit, denominatorlimit;  // partnerlimit of each part
 };
 
@@ -68,10 +88,12 @@ struct smoothratios {
     struct entry {
         std::uint32_t position, code;
     };
+    static constexpr int sizebits = 8;
     int bucketbits = 0;
-    std::vector<entry> entries;                // the indexed ratios
-    std::vector<std::uint32_t> firstentry;     // per bucket, and one past the last
-    std::vector<std::uint8_t> bucketsizes;     // (numerator size << 4) | denominator size
+    std::vector<entry> entries;  // the indexed ratios
+    // Per bucket, and one past the last: first entry << 8 | (numerator size
+    // << 4) | denominator size.
+    std::vector<std::uint32_t> buckets;
     std::vector<listedratio> listedratios;
 
     // The widest window, in log2, whose fractions are gathered: wider ones
@@ -96,9 +118,7 @@ inline std::uint32_t positionof(double log2value, double turnsperunit) {
 
 // a x b, kept only while it stays within 2^53.
 inline bool multiplywithin(std::uint64_t &a, std::uint64_t b) {
-    if (a > setlimitinteger / b) return false;
-    a *= b;
-    return a <= setlimitinteger;
+    return !__builtin_mul_overflow(a, b, &a) && a <= setlimitinteger;
 }
 
 // The fraction that an indexed ratio and a listed one make in [low, high],
@@ -106,15 +126,15 @@ inline bool multiplywithin(std::uint64_t &a, std::uint64_t b) {
 template <typename Visit>
 bool visitpair(const smoothratios &r, std::uint32_t code, const listedratio &listed, double low,
                double high, Visit &visit) {
-    const double sum = log2of(r.indexed, code) + listed.log2value;
+    const ratiovalue a = valueof(r.indexed, code);
+    const double sum = a.log2value + listed.log2value;
     const double turns = std::ceil((low - sum) / r.period);
     if (!(std::fabs(turns) <= r.mostbase)) return true;
     const double log2value = turns * r.period + sum;
     if (log2value > high) return true;
-    const ratioparts a = partsof(r.indexed, code), b = partsof(r.listed, listed.code);
-    std::uint64_t p = a.numerator, q = a.denominator;
+    std::uint64_t p = a.parts.numerator, q = a.parts.denominator;
     const auto power = r.basepowers[static_cast<std::size_t>(std::fabs(turns))];
-    if (!multiplywithin(p, b.numerator) || !multiplywithin(q, b.denominator) ||
+    if (!multiplywithin(p, listed.parts.numerator) || !multiplywithin(q, listed.parts.denominator) ||
         !multiplywithin(turns > 0 ? p : q, power))
         return true;
     return visit(p, q, log2value);
@@ -137,24 +157,47 @@ template <typename Visit>
 bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&visit) {
     const double nearest = low > 0 ? low : high < 0 ? -high : 0;
     const double tallest = 106 - nearest + 0x1p-30;
-    // The arc, two units wider on either side than the rounding of the
-    // positions could shift it (by far less than one).
-    const auto span = static_cast<std::uint32_t>(std::ceil((high - low) / r.period * 0x1p32)) + 4;
+    // The arc of a listed ratio starts at low's position plus its shift:
+    // each of the three positions is truncated, by less than a unit, and
+    // the arithmetic that made them shifts them by far less. So the arc is
+    // taken three units wider on either side.
+    const std::uint32_t lowposition = positionof(low, r.turnsperunit) - 3;
+    const auto span = static_cast<std::uint32_t>(std::ceil((high - low) / r.period * 0x1p32)) + 6;
     const std::uint32_t lastbucket = (std::uint32_t{1} << r.bucketbits) - 1;
+    struct cell {
+        const listedratio *listed;
+        std::uint32_t start, first, end;  // the arc, and the entries of a bucket in it
+    };
+    constexpr std::size_t batch = 32;
+    cell pending[batch * 2];
+    std::size_t count = 0;
+    const auto readcells = [&]() {
+        for (std::size_t n = 0; n < count; ++n) {
+            const cell &c = pending[n];
+            for (std::uint32_t e = c.first; e < c.end; ++e)
+                if (r.entries[e].position - c.start <= span &&
+                    !visitpair(r, r.entries[e].code, *c.listed, low, high, visit))
+                    return false;
+        }
+        count = 0;
+        return true;
+    };
     for (const listedratio &l : r.listedratios) {
         if (l.height > tallest) continue;
-        const std::uint32_t start = positionof(low - l.log2value, r.turnsperunit) - 2;
+        const std::uint32_t start = lowposition + l.shift;
         for (std::uint32_t b = r.bucketof(start), last = r.bucketof(start + span);;
              b = (b + 1) & lastbucket) {
-            const std::uint8_t sizes = r.bucketsizes[b];
-            if ((sizes >> 4) <= l.numeratorlimit && (sizes & 15) <= l.denominatorlimit) {
-                for (std::uint32_t e = r.firstentry[b]; e < r.firstentry[b + 1]; ++e)
-                    if (r.entries[e].position - start <= span &&
-                        !visitpair(r, r.entries[e].code, l, low, high, visit))
-                        return false;
-            }
+            const std::uint32_t word = r.buckets[b], sizes = word & 0xFF;
+            const std::uint32_t first = word >> smoothratios::sizebits;
+            __builtin_prefetch(&r.entries[first]);
+            // A bucket that fails keeps its cell, empty, in place of a branch.
+            const bool fits = (sizes >> 4) <= l.numeratorlimit && (sizes & 15) <= l.denominatorlimit;
+            pending[count] = {&l, start, first, fits ? r.buckets[b + 1] >> smoothratios::sizebits : first};
+            count += fits;
+            if (count == std::size(pending) && !readcells()) return false;
             if (b == last) break;
         }
+        if (count >= batch && !readcells()) return false;
     }
-    return true;
+    return readcells();
 }
