@@ -32,6 +32,7 @@ primegroup groupof(const primelist &list) {
         const int most = mostexponent(p);
         g.most[k] = most;
         g.radix[k] = radix;
+        g.quotients[k] = setlimitinteger / p;
         radix *= 2 * static_cast<std::uint64_t>(most) + 1;
         g.powers[k][0] = 1;
         for (int e = 1; e <= most; ++e) g.powers[k][e] = g.powers[k][e - 1] * p;
@@ -61,7 +62,7 @@ void forratios(const primegroup &g, std::size_t k, ratioparts r, std::uint64_t c
         return;
     }
     const int most = g.most[k];
-    const std::uint64_t p = g.list.primes[k], radix = g.radix[k];
+    const std::uint64_t p = g.list.primes[k], radix = g.radix[k], quotient = g.quotients[k];
     const bool last = k + 1 == g.list.count;
     const auto step = [&](const ratioparts &e, std::size_t digit) {
         if (last) visit(code + digit * radix, e, log2value + g.logs[k][digit]);
@@ -71,7 +72,7 @@ void forratios(const primegroup &g, std::size_t k, ratioparts r, std::uint64_t c
     for (int sign : {1, -1}) {
         ratioparts e = r;
         std::uint64_t &part = sign > 0 ? e.numerator : e.denominator;
-        for (int power = 1; power <= most && part <= setlimitinteger / p; ++power) {
+        for (int power = 1; power <= most && part <= quotient; ++power) {
             part *= p;
             step(e, static_cast<std::size_t>(most + sign * power));
         }
@@ -109,8 +110,9 @@ void countmembers(const primelist &others, std::size_t k, std::uint64_t member, 
         return;
     }
     countmembers(others, k + 1, member, primesin, exactly);
-    for (std::uint64_t m = member; m <= setlimitinteger / others.primes[k];) {
-        m *= others.primes[k];
+    const std::uint64_t p = others.primes[k], quotient = setlimitinteger / p;
+    for (std::uint64_t m = member; m <= quotient;) {
+        m *= p;
         countmembers(others, k + 1, m, primesin | 1u << k, exactly);
     }
 }
@@ -188,18 +190,25 @@ void buildindex(smoothratios &r, std::uint64_t count) {
     });
     for (std::size_t c = 1; c < coarse.size(); ++c) coarse[c] += coarse[c - 1];
     r.entries.resize(count);
-    std::vector<std::uint8_t> sizes(buckets, 0xFF);
+    std::vector<std::uint8_t> entrysizes(count);
     std::array<std::uint32_t, 1u << coarsebits> next{};
     std::copy(coarse.begin(), coarse.end() - 1, next.begin());
     forratios(r.indexed, [&](std::uint64_t code, const ratioparts &parts, double log2value) {
         const std::uint32_t position = positionof(log2value, r.turnsperunit);
-        r.entries[next[position >> coarseshift]++] = {position, static_cast<std::uint32_t>(code)};
-        std::uint8_t &s = sizes[r.bucketof(position)];
-        s = smaller(s, sizesof(parts));
+        const std::uint32_t at = next[position >> coarseshift]++;
+        r.entries[at] = {position, static_cast<std::uint32_t>(code)};
+        entrysizes[at] = sizesof(parts);
     });
+    std::vector<std::uint8_t> sizes(buckets, 0xFF);
+    for (std::size_t e = 0; e < count; ++e) {
+        std::uint8_t &s = sizes[r.bucketof(r.entries[e].position)];
+        s = smaller(s, entrysizes[e]);
+    }
+    entrysizes = {};
     // The first entries, counted one place up so that the running sum leaves
-    // each bucket's first.
-    std::vector<std::uint32_t> first(buckets + 1, 0);
+    // each bucket's first; the sizes join them at the end.
+    std::vector<std::uint32_t> &first = r.buckets;
+    first.assign(buckets + 1, 0);
     std::vector<entry> stretch;
     std::vector<std::uint32_t> fill(fine);
     for (std::size_t c = 0; c + 1 < coarse.size(); ++c) {
@@ -214,37 +223,31 @@ void buildindex(smoothratios &r, std::uint64_t count) {
         }
         for (const entry &e : stretch) r.entries[fill[r.bucketof(e.position) & (fine - 1)]++] = e;
     }
-    r.buckets.resize(buckets + 1);
     for (std::size_t b = 0; b <= buckets; ++b)
-        r.buckets[b] = first[b] << smoothratios::sizebits | (b < buckets ? sizes[b] : 0xFF);
+        first[b] = first[b] << smoothratios::sizebits | (b < buckets ? sizes[b] : 0xFF);
 }
 
-struct sortedlisted {
-    listedratio ratio;
-    std::uint32_t position;
-};
-
+// In descending order of their positions: ascending order of the positions
+// of their negatives, their shifts.
 void buildlisted(smoothratios &r, std::uint64_t count) {
-    std::vector<sortedlisted> listed;
-    listed.reserve(count);
+    r.listedratios.reserve(count);
     forratios(r.listed, [&](std::uint64_t code, const ratioparts &parts, double log2value) {
-        const double height = heightof(r.listed, code);
-        listed.push_back({{log2value, height, parts, positionof(-log2value, r.turnsperunit),
-                           static_cast<std::uint8_t>(partnerlimit(parts.numerator)),
-                           static_cast<std::uint8_t>(partnerlimit(parts.denominator))},
-                          positionof(log2value, r.turnsperunit)});
+        r.listedratios.push_back({log2value, heightof(r.listed, code), parts,
+                                  positionof(-log2value, r.turnsperunit),
+                                  static_cast<std::uint8_t>(partnerlimit(parts.numerator)),
+                                  static_cast<std::uint8_t>(partnerlimit(parts.denominator))});
     });
-    std::sort(listed.begin(), listed.end(),
-              [](const sortedlisted &a, const sortedlisted &b) { return a.position > b.position; });
-    r.listedratios.reserve(listed.size());
-    for (const sortedlisted &l : listed) r.listedratios.push_back(l.ratio);
+    std::sort(r.listedratios.begin(), r.listedratios.end(),
+              [](const listedratio &a, const listedratio &b) { return a.shift < b.shift; });
 }
 
 // Fractions a search may look at among the candidates of one window: the
 // widest window holds about this many pairs whose positions fall in an arc.
 constexpr double candidatebudget = 0x1p14;
 
-smoothratios *makeratios(numberset set) {
+}  // namespace
+
+std::unique_ptr<smoothratios> makesmoothratios(numberset set) {
     auto r = std::make_unique<smoothratios>();
     const primelist all = primesof(set);
     r->base = all.primes[0];
@@ -262,10 +265,8 @@ smoothratios *makeratios(numberset set) {
     buildlisted(*r, s.listedcount);
     const double pairs = static_cast<double>(s.indexedcount) * static_cast<double>(s.listedcount);
     r->widest = std::min(r->period / 4, candidatebudget * r->period / pairs);
-    return r.release();
+    return r;
 }
-
-}  // namespace
 
 const smoothratios *smoothratiosof(numberset set) {
     constexpr std::size_t masks = std::size_t{1} << primecount;
@@ -273,6 +274,6 @@ const smoothratios *smoothratiosof(numberset set) {
     static const smoothratios *made[masks];
     const auto mask = static_cast<std::size_t>(set);
     if (set == numberset::allintegers || mask >= masks) return nullptr;
-    std::call_once(once[mask], [&] { made[mask] = makeratios(set); });
+    std::call_once(once[mask], [&] { made[mask] = makesmoothratios(set).release(); });
     return made[mask];
 }

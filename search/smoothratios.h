@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "numbersets.h"
@@ -21,6 +22,7 @@ struct primegroup {
     primelist list;
     std::array<int, primecount> most{};       // p^most <= 2^53
     std::array<std::uint64_t, primecount> radix{};
+    std::array<std::uint64_t, primecount> quotients{};  // floor(2^53 / p)
     // p^e for e up to most, and e log2 p for e from -most to most (at
     // e + most), each product rounded once.
     std::array<std::array<std::uint64_t, 54>, primecount> powers{};
@@ -106,6 +108,8 @@ struct smoothratios {
 // The ratios of a smooth set, made on first use and kept, constant, like its
 // table; nullptr for the set of all integers.
 const smoothratios *smoothratiosof(numberset set);
+// Made anew, for a set of two primes or more.
+std::unique_ptr<smoothratios> makesmoothratios(numberset set);
 
 // The position of a log2 value (of at most 108 in size) on the circle of
 // the period, in units of 2^-32 of it, from log2 value / period.
