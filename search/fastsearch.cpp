@@ -359,14 +359,20 @@ void takesmoothsteps(searchstate &s, const settable &table, const band &b) {
 }
 
 // Once the band is narrow the next row of a smooth set is found without
-// walking, by the argument above on the table's slots: a fraction inside that
-// the walk passes over has a neighbour one slot nearer |target|, inside too
-// and earlier, so the next row is the fraction inside whose two slots add up
-// to least, and it lies ahead. It is in lowest terms (a common factor divided
+// walking. Every fraction inside lies ahead, and the next row is the one of
+// least denominator d and, of those, least numerator n: denominators only
+// grow along the walk, and it enters column d at a numerator reached from a
+// fraction n'/d' below |target| with d' < d and n' at least every member
+// below where it enters; were n passed over, n'/d' would lie between n/d
+// and |target|, inside too with a smaller denominator. So the walk reaches
+// n/d in its column, whose numerators it takes in ascending order, before
+// any other fraction inside. It is in lowest terms (a common factor divided
 // out keeps both parts in the set, as a set holds every number up to 2^53
-// made of its primes, and lowers both slots), and fractions in lowest terms
-// within a narrow band are few. The set's ratios (search/smoothratios.h)
-// name the widest band searched, in log2; wider ones are walked.
+// made of its primes, and lowers the denominator), and fractions in lowest
+// terms within a narrow band are few: they are kept in that order, and as
+// lasterror falls those in front that record no more are dropped. The
+// set's ratios (search/smoothratios.h) name the widest band searched, in
+// log2; wider ones are walked.
 //
 // The window searched is widened by twice the error of the summed logs.
 constexpr double log2margin = 0x1p-40;
@@ -414,25 +420,36 @@ bool isinside(const recordbar &b, const loggedfraction &f, double l2) {
 
 double log2target(const errormeasure &m) { return static_cast<double>(m.log2target); }
 
-void collectinside(searchstate &s, const band &b) {
+// The window of log2 values a band's fractions lie in, widened by the
+// margin. Every fraction's log2 lies within [-53, 53], and so does every
+// summed one within [-54, 54]; an empty window (low above high) holds none.
+struct logwindow {
+    double low, high;
+};
+
+logwindow windowof(const band &b) {
+    return {b.low > 0 ? std::fmax(log2double(b.low) - log2margin, -54) : -54,
+            std::fmin(log2double(b.high) + log2margin, 54)};
+}
+
+// A window that held too many to keep is gathered again only once it is
+// half as wide.
+void collectinside(searchstate &s, const logwindow &w) {
     insidefractions &f = s.memo.inside;
     f.key = keyof(s);
     f.lasterror = s.lasterror;
     f.complete = false;
     f.count = 0;
-    // Every fraction's log2 lies within [-53, 53], and so do the summed ones
-    // within [-54, 54].
-    const double low = b.low > 0 ? std::fmax(log2double(b.low) - log2margin, -54) : -54;
-    const double high = std::fmin(log2double(b.high) + log2margin, 54);
-    if (low > high) {
+    if (w.low > w.high) {
         f.complete = true;
         return;
     }
     const smoothratios &ratios = *smoothratiosof(s.numtype);
-    if (high - low > ratios.widest) return;
+    f.retrywidth = ratios.widest;
+    if (w.high - w.low > ratios.widest) return;
     const recordbar bar = barof(s);
     const double l2 = log2target(s.measure);
-    f.complete = forsmoothfractions(ratios, low, high,
+    f.complete = forsmoothfractions(ratios, w.low, w.high,
                                     [&](std::uint64_t p, std::uint64_t q, double log2value) {
                                         const loggedfraction candidate{p, q, log2value};
                                         if (!isinside(bar, candidate, l2)) return true;
@@ -440,16 +457,20 @@ void collectinside(searchstate &s, const band &b) {
                                         f.entries[f.count++] = candidate;
                                         return true;
                                     });
+    if (!f.complete) {
+        f.retrywidth = (w.high - w.low) / 2;
+        return;
+    }
+    f.first = 0;
+    std::sort(f.entries.begin(), f.entries.begin() + static_cast<std::ptrdiff_t>(f.count),
+              [](const loggedfraction &a, const loggedfraction &b) { return a.q < b.q || (a.q == b.q && a.p < b.p); });
 }
 
 void narrowinside(searchstate &s) {
     insidefractions &f = s.memo.inside;
-    std::size_t kept = 0;
     const recordbar bar = barof(s);
     const double l2 = log2target(s.measure);
-    for (std::size_t k = 0; k < f.count; ++k)
-        if (isinside(bar, f.entries[k], l2)) f.entries[kept++] = f.entries[k];
-    f.count = kept;
+    while (f.first < f.count && !isinside(bar, f.entries[f.first], l2)) ++f.first;
     f.lasterror = s.lasterror;
 }
 
@@ -483,26 +504,18 @@ void jumpsmoothend(searchstate &s, const settable &table) {
 bool jumpsmooth(searchstate &s, const settable &table, const band &b) {
     insidefractions &f = s.memo.inside;
     const bool same = f.key == keyof(s);
-    if (same && s.lasterror == f.lasterror && !f.complete) return false;
+    const logwindow w = windowof(b);
+    if (same && !f.complete && s.lasterror <= f.lasterror && w.high - w.low > f.retrywidth) return false;
     if (same && f.complete && s.lasterror <= f.lasterror) narrowinside(s);
-    else collectinside(s, b);
+    else collectinside(s, w);
     if (!f.complete) return false;
-    if (f.count == 0) {
+    if (f.first == f.count) {
         jumpsmoothend(s, table);
         return true;
     }
-    // Slots grow with the parts: the fraction of least denominator comes
-    // before every other one with a numerator as large, so only it and those
-    // with smaller numerators can come first.
-    const loggedfraction *least = &f.entries[0];
-    for (std::size_t k = 1; k < f.count; ++k)
-        if (f.entries[k].q < least->q) least = &f.entries[k];
-    std::uint32_t i = slotof(table, least->p), j = slotof(table, least->q);
-    for (std::size_t k = 0; k < f.count; ++k) {
-        if (f.entries[k].p >= least->p) continue;
-        const std::uint32_t ik = slotof(table, f.entries[k].p), jk = slotof(table, f.entries[k].q);
-        if (ik + jk < i + j) i = ik, j = jk;
-    }
+    // Gathered or narrowed, the one in front records.
+    const loggedfraction &next = f.entries[f.first];
+    const std::uint32_t i = slotof(table, next.p), j = slotof(table, next.q);
     // Behind the current fraction would mean a state the walk never had.
     if (i + j < slotsum(s)) return false;
     moveto(s, table, i, j);

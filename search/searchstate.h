@@ -91,13 +91,17 @@ struct searchmemo {
     } band;
 
     // Smooth sets: every fraction in lowest terms that records for
-    // lasterror, so a superset for any smaller one.
+    // lasterror, so a superset for any smaller one, in ascending order of
+    // denominator, then numerator; those before `first` record no more.
     static constexpr std::size_t mostinside = 4096;
     struct insidefractions {
         searchkey key;
         double lasterror = NAN;
         bool complete = false;  // false: too many to keep for this lasterror
-        std::size_t count = 0;
+        // Where not complete: the widest window, in log2, worth gathering
+        // again (a window held too many to keep, or too many candidates).
+        double retrywidth = 0;
+        std::size_t first = 0, count = 0;
         std::array<loggedfraction, mostinside> entries;
     } inside;
 };

@@ -11,29 +11,25 @@
 
 namespace {
 
-// log2 of numerator times denominator, summed as log2of sums.
-double heightof(const primegroup &g, std::uint64_t code) {
-    double sum = 0.0;
-    for (std::size_t k = 0; k < g.list.count; ++k) {
-        const std::uint64_t digits = 2 * static_cast<std::uint64_t>(g.most[k]) + 1;
-        const int e = static_cast<int>(code % digits) - g.most[k];
-        sum += g.logs[k][static_cast<std::size_t>(g.most[k] + std::abs(e))];
-        code /= digits;
-    }
-    return sum;
+// The bits of a prime's field: room for exponents from -most to most.
+int fieldbits(std::uint64_t p) {
+    int bits = 1;
+    while ((1 << bits) < 2 * mostexponent(p) + 1) ++bits;
+    return bits;
 }
 
 primegroup groupof(const primelist &list) {
     primegroup g;
     g.list = list;
-    std::uint64_t radix = 1;
+    int shift = 0;
     for (std::size_t k = 0; k < list.count; ++k) {
         const std::uint64_t p = list.primes[k];
         const int most = mostexponent(p);
         g.most[k] = most;
-        g.radix[k] = radix;
+        g.shift[k] = shift;
+        g.bits[k] = fieldbits(p);
+        shift += g.bits[k];
         g.quotients[k] = setlimitinteger / p;
-        radix *= 2 * static_cast<std::uint64_t>(most) + 1;
         g.powers[k][0] = 1;
         for (int e = 1; e <= most; ++e) g.powers[k][e] = g.powers[k][e - 1] * p;
         const double log2p = log2double(static_cast<double>(p));
@@ -42,46 +38,56 @@ primegroup groupof(const primelist &list) {
     return g;
 }
 
-// The number of codes a group has: the ratios fit 32-bit codes below this.
-std::uint64_t codecount(const primelist &list) {
-    std::uint64_t count = 1;
-    for (std::size_t k = 0; k < list.count; ++k) count *= 2 * static_cast<std::uint64_t>(mostexponent(list.primes[k])) + 1;
-    return count;
+// The bits of a group's codes.
+int codebits(const primelist &list) {
+    int bits = 0;
+    for (std::size_t k = 0; k < list.count; ++k) bits += fieldbits(list.primes[k]);
+    return bits;
 }
 
 // Every ratio of a group with both parts at most 2^53: each prime goes to
 // the numerator, the denominator or neither, its exponent out from 0 until
-// the part would pass 2^53. The log2 value is summed in the group's order,
-// as log2of sums it. The last prime's exponents are visited in a loop of
+// the part would pass 2^53. The log2 value and the height (log2 of
+// numerator times denominator) are summed in the group's order, as valueof
+// sums the first. The last prime's exponents are visited in a loop of
 // their own, as most ratios differ there.
+struct ratiosum {
+    std::uint64_t code;
+    ratioparts parts;
+    double log2value, height;
+};
+
 template <typename Visit>
-void forratios(const primegroup &g, std::size_t k, ratioparts r, std::uint64_t code, double log2value,
-               Visit &visit) {
+void forratios(const primegroup &g, std::size_t k, const ratiosum &r, Visit &visit) {
     if (g.list.count == 0) {
-        visit(code, r, log2value);
+        visit(r);
         return;
     }
     const int most = g.most[k];
-    const std::uint64_t p = g.list.primes[k], radix = g.radix[k], quotient = g.quotients[k];
+    const std::uint64_t p = g.list.primes[k], quotient = g.quotients[k];
+    const int shift = g.shift[k];
     const bool last = k + 1 == g.list.count;
-    const auto step = [&](const ratioparts &e, std::size_t digit) {
-        if (last) visit(code + digit * radix, e, log2value + g.logs[k][digit]);
-        else forratios(g, k + 1, e, code + digit * radix, log2value + g.logs[k][digit], visit);
+    const auto step = [&](const ratioparts &parts, int power, int sign) {
+        const auto digit = static_cast<std::size_t>(most + sign * power);
+        const ratiosum next{r.code | digit << shift, parts, r.log2value + g.logs[k][digit],
+                            r.height + g.logs[k][static_cast<std::size_t>(most + power)]};
+        if (last) visit(next);
+        else forratios(g, k + 1, next, visit);
     };
-    step(r, static_cast<std::size_t>(most));
+    step(r.parts, 0, 1);
     for (int sign : {1, -1}) {
-        ratioparts e = r;
+        ratioparts e = r.parts;
         std::uint64_t &part = sign > 0 ? e.numerator : e.denominator;
         for (int power = 1; power <= most && part <= quotient; ++power) {
             part *= p;
-            step(e, static_cast<std::size_t>(most + sign * power));
+            step(e, power, sign);
         }
     }
 }
 
 template <typename Visit>
 void forratios(const primegroup &g, Visit &&visit) {
-    forratios(g, 0, {1, 1}, 0, 0.0, visit);
+    forratios(g, 0, {0, {1, 1}, 0.0, 0.0}, visit);
 }
 
 // The primes of a list picked by a mask over its places.
@@ -129,6 +135,7 @@ std::uint64_t ratiocount(const membercounts &c, unsigned group) {
 struct split {
     unsigned indexed = 0;
     std::uint64_t indexedcount = 1, listedcount = 1;
+    std::uint64_t ratios = 1;  // over all the other primes
 };
 
 // The fewest listed ratios (each one costs a look into the buckets at every
@@ -144,12 +151,13 @@ split choosesplit(const primelist &others, std::uint64_t members) {
         for (unsigned m = 0; m < masks; ++m)
             if (m >> k & 1) c.within[m] += c.within[m & ~(1u << k)];
     const std::uint64_t cap = std::max<std::uint64_t>(std::uint64_t{1} << 16, members / 3);
-    split best{0, 1, ratiocount(c, all)};
+    const std::uint64_t ratios = ratiocount(c, all);
+    split best{0, 1, ratios, ratios};
     for (unsigned a = 1; a < masks; ++a) {
         const std::uint64_t indexed = ratiocount(c, a), listed = ratiocount(c, all & ~a);
-        if (indexed > cap || codecount(picked(others, a)) > (std::uint64_t{1} << 32)) continue;
+        if (indexed > cap || codebits(picked(others, a)) > 32) continue;
         if (listed < best.listedcount || (listed == best.listedcount && indexed < best.indexedcount))
-            best = {a, indexed, listed};
+            best = {a, indexed, listed, ratios};
     }
     return best;
 }
@@ -161,6 +169,15 @@ int bucketbitsfor(std::uint64_t count) {
     int bits = 1;
     while (bits < 24 && (std::uint64_t{4} << bits) < count) ++bits;
     return bits;
+}
+
+// The whole turns of a ratio's log2 and its height, taken down to half a
+// bit: below 2^7 turns either way (|log2| at most 106) and 106 bits.
+smoothratios::shape shapeof(const ratiosum &a, double turnsperunit) {
+    const double turns = a.log2value * turnsperunit;
+    const auto whole = static_cast<std::int64_t>(turns);
+    return {static_cast<std::int8_t>(static_cast<double>(whole) > turns ? whole - 1 : whole),
+            static_cast<std::uint8_t>(a.height * 2)};
 }
 
 std::uint8_t sizesof(const ratioparts &r) {
@@ -185,19 +202,21 @@ void buildindex(smoothratios &r, std::uint64_t count) {
     const std::size_t buckets = std::size_t{1} << r.bucketbits, fine = buckets >> coarsebits;
     const int coarseshift = 32 - coarsebits;
     std::array<std::uint32_t, (1u << coarsebits) + 1> coarse{};
-    forratios(r.indexed, [&](std::uint64_t, const ratioparts &, double log2value) {
-        ++coarse[(positionof(log2value, r.turnsperunit) >> coarseshift) + 1];
+    forratios(r.indexed, [&](const ratiosum &a) {
+        ++coarse[(positionof(a.log2value, r.turnsperunit) >> coarseshift) + 1];
     });
     for (std::size_t c = 1; c < coarse.size(); ++c) coarse[c] += coarse[c - 1];
     r.entries.resize(count);
+    r.shapes.resize(count);
     std::vector<std::uint8_t> entrysizes(count);
     std::array<std::uint32_t, 1u << coarsebits> next{};
     std::copy(coarse.begin(), coarse.end() - 1, next.begin());
-    forratios(r.indexed, [&](std::uint64_t code, const ratioparts &parts, double log2value) {
-        const std::uint32_t position = positionof(log2value, r.turnsperunit);
+    forratios(r.indexed, [&](const ratiosum &a) {
+        const std::uint32_t position = positionof(a.log2value, r.turnsperunit);
         const std::uint32_t at = next[position >> coarseshift]++;
-        r.entries[at] = {position, static_cast<std::uint32_t>(code)};
-        entrysizes[at] = sizesof(parts);
+        r.entries[at] = {position, static_cast<std::uint32_t>(a.code)};
+        r.shapes[at] = shapeof(a, r.turnsperunit);
+        entrysizes[at] = sizesof(a.parts);
     });
     std::vector<std::uint8_t> sizes(buckets, 0xFF);
     for (std::size_t e = 0; e < count; ++e) {
@@ -210,9 +229,11 @@ void buildindex(smoothratios &r, std::uint64_t count) {
     std::vector<std::uint32_t> &first = r.buckets;
     first.assign(buckets + 1, 0);
     std::vector<entry> stretch;
+    std::vector<smoothratios::shape> stretchshapes;
     std::vector<std::uint32_t> fill(fine);
     for (std::size_t c = 0; c + 1 < coarse.size(); ++c) {
         stretch.assign(r.entries.begin() + coarse[c], r.entries.begin() + coarse[c + 1]);
+        stretchshapes.assign(r.shapes.begin() + coarse[c], r.shapes.begin() + coarse[c + 1]);
         std::uint32_t *counts = &first[c * fine + 1];
         for (const entry &e : stretch) ++counts[r.bucketof(e.position) & (fine - 1)];
         std::uint32_t at = coarse[c];
@@ -221,7 +242,11 @@ void buildindex(smoothratios &r, std::uint64_t count) {
             at += counts[f];
             counts[f] = at;
         }
-        for (const entry &e : stretch) r.entries[fill[r.bucketof(e.position) & (fine - 1)]++] = e;
+        for (std::size_t k = 0; k < stretch.size(); ++k) {
+            const std::uint32_t to = fill[r.bucketof(stretch[k].position) & (fine - 1)]++;
+            r.entries[to] = stretch[k];
+            r.shapes[to] = stretchshapes[k];
+        }
     }
     for (std::size_t b = 0; b <= buckets; ++b)
         first[b] = first[b] << smoothratios::sizebits | (b < buckets ? sizes[b] : 0xFF);
@@ -231,19 +256,21 @@ void buildindex(smoothratios &r, std::uint64_t count) {
 // of their negatives, their shifts.
 void buildlisted(smoothratios &r, std::uint64_t count) {
     r.listedratios.reserve(count);
-    forratios(r.listed, [&](std::uint64_t code, const ratioparts &parts, double log2value) {
-        r.listedratios.push_back({log2value, heightof(r.listed, code), parts,
-                                  positionof(-log2value, r.turnsperunit),
-                                  static_cast<std::uint8_t>(partnerlimit(parts.numerator)),
-                                  static_cast<std::uint8_t>(partnerlimit(parts.denominator))});
+    forratios(r.listed, [&](const ratiosum &b) {
+        r.listedratios.push_back({b.log2value, b.height, b.parts, positionof(-b.log2value, r.turnsperunit),
+                                  static_cast<std::uint8_t>(partnerlimit(b.parts.numerator)),
+                                  static_cast<std::uint8_t>(partnerlimit(b.parts.denominator))});
     });
     std::sort(r.listedratios.begin(), r.listedratios.end(),
               [](const listedratio &a, const listedratio &b) { return a.shift < b.shift; });
 }
 
-// Fractions a search may look at among the candidates of one window: the
-// widest window holds about this many pairs whose positions fall in an arc.
+// The widest window holds about this many pairs whose positions fall in an
+// arc, the candidates, and about this many fractions: half as many as a
+// search keeps. A turn of the circle holds one fraction for each ratio over
+// the other primes, b^a r of a fitting a (near 1 nearly all fit).
 constexpr double candidatebudget = 0x1p14;
+constexpr double fractionbudget = searchmemo::mostinside / 2;
 
 }  // namespace
 
@@ -264,7 +291,8 @@ std::unique_ptr<smoothratios> makesmoothratios(numberset set) {
     buildindex(*r, s.indexedcount);
     buildlisted(*r, s.listedcount);
     const double pairs = static_cast<double>(s.indexedcount) * static_cast<double>(s.listedcount);
-    r->widest = std::min(r->period / 4, candidatebudget * r->period / pairs);
+    r->widest = std::min({r->period / 4, candidatebudget * r->period / pairs,
+                          fractionbudget * r->period / static_cast<double>(s.ratios)});
     return r;
 }
 

@@ -16,12 +16,13 @@ inline int nibblesize(std::uint64_t part) { return (bitlength(part) - 1) / 4; }
 inline int partnerlimit(std::uint64_t part) { return (54 - bitlength(part)) / 4; }
 
 // Ratios in lowest terms over some of a set's primes, each part at most
-// 2^53, each held as one number: the exponents in mixed radix, each offset
-// by its prime's largest exponent.
+// 2^53, each held as one number: the exponents side by side in fields of
+// bits, each offset by its prime's largest exponent (7 bits for 3, 6 for 5
+// and 7, 5 for the rest: 54 for all ten odd primes).
 struct primegroup {
     primelist list;
     std::array<int, primecount> most{};       // p^most <= 2^53
-    std::array<std::uint64_t, primecount> radix{};
+    std::array<int, primecount> shift{}, bits{};
     std::array<std::uint64_t, primecount> quotients{};  // floor(2^53 / p)
     // p^e for e up to most, and e log2 p for e from -most to most (at
     // e + most), each product rounded once.
@@ -43,9 +44,7 @@ template <typename Code>
 ratiovalue valueof(const primegroup &g, Code code) {
     ratiovalue v{{1, 1}, 0.0};
     for (std::size_t k = 0; k < g.list.count; ++k) {
-        const auto digits = static_cast<Code>(2 * g.most[k] + 1);
-        const auto digit = static_cast<std::size_t>(code % digits);
-        code /= digits;
+        const auto digit = static_cast<std::size_t>(code >> g.shift[k] & ((Code{1} << g.bits[k]) - 1));
         v.log2value += g.logs[k][digit];
         const int e = static_cast<int>(digit) - g.most[k];
         (e > 0 ? v.parts.numerator : v.parts.denominator) *= g.powers[k][static_cast<std::size_t>(e > 0 ? e : -e)];
@@ -90,9 +89,17 @@ struct smoothratios {
     struct entry {
         std::uint32_t position, code;
     };
+    // Beside each entry: the whole turns of its log2 (so that with the
+    // position it is known to 2^-32 of a turn) and its height in half bits,
+    // rounded down.
+    struct shape {
+        std::int8_t turns;
+        std::uint8_t halfbits;
+    };
     static constexpr int sizebits = 8;
     int bucketbits = 0;
     std::vector<entry> entries;  // the indexed ratios
+    std::vector<shape> shapes;
     // Per bucket, and one past the last: first entry << 8 | (numerator size
     // << 4) | denominator size.
     std::vector<std::uint32_t> buckets;
@@ -120,6 +127,12 @@ inline std::uint32_t positionof(double log2value, double turnsperunit) {
     return fraction < 0x1p32 ? static_cast<std::uint32_t>(fraction) : 0xFFFFFFFFu;
 }
 
+// The least whole number not below x, for |x| below 2^52, without a call.
+inline double ceiling(double x) {
+    const auto whole = static_cast<double>(static_cast<std::int64_t>(x));
+    return whole < x ? whole + 1 : whole;
+}
+
 // a x b, kept only while it stays within 2^53.
 inline bool multiplywithin(std::uint64_t &a, std::uint64_t b) {
     return !__builtin_mul_overflow(a, b, &a) && a <= setlimitinteger;
@@ -132,7 +145,7 @@ bool visitpair(const smoothratios &r, std::uint32_t code, const listedratio &lis
                double high, Visit &visit) {
     const ratiovalue a = valueof(r.indexed, code);
     const double sum = a.log2value + listed.log2value;
-    const double turns = std::ceil((low - sum) / r.period);
+    const double turns = ceiling((low - sum) * r.turnsperunit);
     if (!(std::fabs(turns) <= r.mostbase)) return true;
     const double log2value = turns * r.period + sum;
     if (log2value > high) return true;
@@ -154,13 +167,21 @@ bool visitpair(const smoothratios &r, std::uint32_t code, const listedratio &lis
 // 2.4e-14; and each of the at most 23 additions by half a unit of a sum
 // below 128, 7.2e-15. Stops and returns false as soon as visit does.
 //
-// A fraction's parts are at most 2^53 only if its height, log2 of their
-// product, is at most 106 - |log2 value|; the height is at least the
-// listed ratio's, so the tall ones are passed over.
+// A fraction's parts are at most 2^53 exactly when its height, log2 of
+// their product, is at most 106 - |v| for its log2 value v (the parts' logs
+// are half the sum and half the difference of the two). The height is the
+// two ratios' heights and |a| log2 b, that is |v - s| for s the sum of the
+// ratios' logs. So a listed ratio taller than 106 - |v| for every v of the
+// window is passed over, and a pair whose indexed ratio has a shape too
+// tall or too far from the window's middle c: its height h, at least the
+// half bits, and its log2, within 2^-31 from the turns and the position,
+// give h + |c - s| - half the width <= h + |v - s|. The bound is taken 2^-28
+// larger for the roundings.
 template <typename Visit>
 bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&visit) {
     const double nearest = low > 0 ? low : high < 0 ? -high : 0;
-    const double tallest = 106 - nearest + 0x1p-30;
+    const double tallest = 106 - nearest + 0x1p-28;
+    const double middle = (low + high) / 2, halfwidth = (high - low) / 2;
     // The arc of a listed ratio starts at low's position plus its shift:
     // each of the three positions is truncated, by less than a unit, and
     // the arithmetic that made them shifts them by far less. So the arc is
@@ -171,6 +192,7 @@ bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&
     struct cell {
         const listedratio *listed;
         std::uint32_t start, first, end;  // the arc, and the entries of a bucket in it
+        double tallest;                   // the bound for the indexed ratio's height and distance
     };
     constexpr std::size_t batch = 32;
     cell pending[batch * 2];
@@ -178,25 +200,32 @@ bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&
     const auto readcells = [&]() {
         for (std::size_t n = 0; n < count; ++n) {
             const cell &c = pending[n];
-            for (std::uint32_t e = c.first; e < c.end; ++e)
-                if (r.entries[e].position - c.start <= span &&
-                    !visitpair(r, r.entries[e].code, *c.listed, low, high, visit))
-                    return false;
+            for (std::uint32_t e = c.first; e < c.end; ++e) {
+                if (r.entries[e].position - c.start > span) continue;
+                const smoothratios::shape shape = r.shapes[e];
+                const double log2value = (shape.turns + r.entries[e].position * 0x1p-32) * r.period;
+                if (shape.halfbits * 0.5 + std::fabs(middle - log2value - c.listed->log2value) > c.tallest)
+                    continue;
+                if (!visitpair(r, r.entries[e].code, *c.listed, low, high, visit)) return false;
+            }
         }
         count = 0;
         return true;
     };
     for (const listedratio &l : r.listedratios) {
         if (l.height > tallest) continue;
+        const double pairtallest = tallest - l.height + halfwidth;
         const std::uint32_t start = lowposition + l.shift;
         for (std::uint32_t b = r.bucketof(start), last = r.bucketof(start + span);;
              b = (b + 1) & lastbucket) {
             const std::uint32_t word = r.buckets[b], sizes = word & 0xFF;
             const std::uint32_t first = word >> smoothratios::sizebits;
             __builtin_prefetch(&r.entries[first]);
+            __builtin_prefetch(&r.shapes[first]);
             // A bucket that fails keeps its cell, empty, in place of a branch.
             const bool fits = (sizes >> 4) <= l.numeratorlimit && (sizes & 15) <= l.denominatorlimit;
-            pending[count] = {&l, start, first, fits ? r.buckets[b + 1] >> smoothratios::sizebits : first};
+            pending[count] = {&l, start, first, fits ? r.buckets[b + 1] >> smoothratios::sizebits : first,
+                              pairtallest};
             count += fits;
             if (count == std::size(pending) && !readcells()) return false;
             if (b == last) break;
