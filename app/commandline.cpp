@@ -29,7 +29,11 @@ read from standard input (such as: echo 3.14159 1 0 | fractions).
                 (write a negative one that starts -. as -0. or after --)
   SET           1 all integers, or the p-smooth integers up to 2^53, whose
                 prime factors are all p or less: 2 3-smooth, 3 5-smooth,
-                4 7-smooth, 5 11-smooth, 6 13-smooth
+                4 7-smooth, 5 11-smooth, 6 13-smooth; as an argument also
+                a prime limit p-limit for a prime p from 3 to 31, the
+                p-smooth integers (17-limit), or a subgroup: two or more
+                primes up to 31 joined by dots, the integers made of those
+                alone (2.3.7, 3.5.7)
   MEASURE       the error: 0 linear (the fraction minus the number),
                 1 logarithmic (in cents, 1200 to the octave)
 
