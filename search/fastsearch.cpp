@@ -220,8 +220,10 @@ void jumptoend(searchstate &s) {
     }
 }
 
-// A smooth set ends within about a million steps, so there the steps are
-// taken one by one, but cheaply: a fraction whose quotient lies outside a
+// A smooth set ends within twice its members' count of steps (about a
+// million in the menu's sets, 46 million in the 31-limit), so there the
+// steps are taken one by one while the band is wide, but cheaply, runs of
+// one part's advances at a time: a fraction whose quotient lies outside a
 // band around |target| records nothing, and its step is only its advance.
 // A fraction within the band is measured as the step measures it, and only
 // the first one that records is left to the plain step.
