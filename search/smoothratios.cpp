@@ -140,8 +140,11 @@ struct split {
 
 // The fewest listed ratios (each one costs a look into the buckets at every
 // search) with an index of at most a third of an entry per member of the
-// set (three bytes a member, besides the table's four), and codes that fit
-// 32 bits.
+// set, whose making takes about as long as the table's, and codes that fit
+// 32 bits. Its entries take some 12 bytes each with their buckets; a set's
+// table and index together keep within 10 bytes a member beside the 4 MiB
+// that a program takes anyway: 5 bytes a member are left to the index
+// beside the table's four and its cofactors.
 split choosesplit(const primelist &others, std::uint64_t members) {
     const unsigned masks = 1u << others.count, all = masks - 1;
     membercounts c{std::vector<std::uint64_t>(masks), {}};
@@ -150,7 +153,10 @@ split choosesplit(const primelist &others, std::uint64_t members) {
     for (std::size_t k = 0; k < others.count; ++k)
         for (unsigned m = 0; m < masks; ++m)
             if (m >> k & 1) c.within[m] += c.within[m & ~(1u << k)];
-    const std::uint64_t cap = std::max<std::uint64_t>(std::uint64_t{1} << 16, members / 3);
+    constexpr std::uint64_t entrybytes = 12, memberbytes = 5, programbytes = std::uint64_t{1} << 22;
+    const std::uint64_t room = members * memberbytes > programbytes ? members * memberbytes - programbytes : 0;
+    const std::uint64_t cap =
+        std::max<std::uint64_t>(std::uint64_t{1} << 16, std::min(members / 3, room / entrybytes));
     const std::uint64_t ratios = ratiocount(c, all);
     split best{0, 1, ratios, ratios};
     for (unsigned a = 1; a < masks; ++a) {
@@ -180,8 +186,17 @@ smoothratios::shape shapeof(const ratiosum &a, double turnsperunit) {
             static_cast<std::uint8_t>(a.height * 2)};
 }
 
-std::uint8_t sizesof(const ratioparts &r) {
-    return static_cast<std::uint8_t>(nibblesize(r.numerator) << 4 | nibblesize(r.denominator));
+// The sizes of a ratio's parts (nibblesize), or less, from its shape and
+// position: its parts' logs are half the sum and half the difference of its
+// height, at least the half bits, and its log2, within 2^-31 of what they
+// give; the size of a part is a quarter of its log2, rounded down.
+std::uint8_t sizesof(const smoothratios &r, const smoothratios::entry &e, const smoothratios::shape &s) {
+    const double log2value = (s.turns + e.position * 0x1p-32) * r.period, height = s.halfbits * 0.5;
+    const auto size = [](double log2part) {
+        return log2part > 0 ? std::min(13, static_cast<int>(log2part / 4)) : 0;
+    };
+    return static_cast<std::uint8_t>(size((height + log2value) / 2 - 0x1p-30) << 4 |
+                                     size((height - log2value) / 2 - 0x1p-30));
 }
 
 // Three passes put the indexed ratios in bucket order without writing to
@@ -208,7 +223,6 @@ void buildindex(smoothratios &r, std::uint64_t count) {
     for (std::size_t c = 1; c < coarse.size(); ++c) coarse[c] += coarse[c - 1];
     r.entries.resize(count);
     r.shapes.resize(count);
-    std::vector<std::uint8_t> entrysizes(count);
     std::array<std::uint32_t, 1u << coarsebits> next{};
     std::copy(coarse.begin(), coarse.end() - 1, next.begin());
     forratios(r.indexed, [&](const ratiosum &a) {
@@ -216,18 +230,12 @@ void buildindex(smoothratios &r, std::uint64_t count) {
         const std::uint32_t at = next[position >> coarseshift]++;
         r.entries[at] = {position, static_cast<std::uint32_t>(a.code)};
         r.shapes[at] = shapeof(a, r.turnsperunit);
-        entrysizes[at] = sizesof(a.parts);
     });
-    std::vector<std::uint8_t> sizes(buckets, 0xFF);
-    for (std::size_t e = 0; e < count; ++e) {
-        std::uint8_t &s = sizes[r.bucketof(r.entries[e].position)];
-        s = smaller(s, entrysizes[e]);
-    }
-    entrysizes = {};
     // The first entries, counted one place up so that the running sum leaves
     // each bucket's first; the sizes join them at the end.
     std::vector<std::uint32_t> &first = r.buckets;
     first.assign(buckets + 1, 0);
+    std::vector<std::uint8_t> sizes(buckets, 0xFF);
     std::vector<entry> stretch;
     std::vector<smoothratios::shape> stretchshapes;
     std::vector<std::uint32_t> fill(fine);
@@ -243,9 +251,10 @@ void buildindex(smoothratios &r, std::uint64_t count) {
             counts[f] = at;
         }
         for (std::size_t k = 0; k < stretch.size(); ++k) {
-            const std::uint32_t to = fill[r.bucketof(stretch[k].position) & (fine - 1)]++;
+            const std::uint32_t b = r.bucketof(stretch[k].position), to = fill[b & (fine - 1)]++;
             r.entries[to] = stretch[k];
             r.shapes[to] = stretchshapes[k];
+            sizes[b] = smaller(sizes[b], sizesof(r, stretch[k], stretchshapes[k]));
         }
     }
     for (std::size_t b = 0; b <= buckets; ++b)
