@@ -57,6 +57,7 @@ rows=(
   "--rows all 1.4983070768766815 5 1" "--rows all 0.7071067811865476 4 0"
   "--rows 200 4.5033582849609494e-202 1 1" "--rows 200 1e300 1 1"
   "--rows all 0.1 1 1" "--rows 100 -1e-13 2 0" "--rows 200 123456.789 1 1"
+  "--rows all 1.4983070768766815 2.3.7 1" "--rows all 0.3 3.5.7 0" "--rows 40 1.0594630943592953 19-limit 1"
 )
 for arguments in "${rows[@]}"; do
   # shellcheck disable=SC2086

@@ -40,6 +40,9 @@ same "3.14159 1 0" --rows 60
 same "1 0" 3.14159
 same $'3.14159\r\n1\r\n0\r\n' --format json
 same "" 1.5 7
+same "" 1.5 2.3.37
+same "" --format csv --rows all 1.4983070768766815 2.3.7 1
+same "" --format csv --rows 40 1.0594630943592953 19-limit 1
 same "1.5 2x 0" --format csv
 same "" --rows x
 same "" --help
