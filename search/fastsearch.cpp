@@ -321,43 +321,67 @@ void moveto(searchstate &s, const settable &table, std::uint32_t i, std::uint32_
 }
 
 // The end of a run of one part's advances: the first slot after `from`
-// where `stays` fails, or the trailing 0.0 slot. Galloped, then bisected,
-// so a long run costs a few compares and a short one two or three.
+// where `stays` fails, or the trailing 0.0 slot, with its member (read while
+// the run was measured). Galloped, then bisected, so a long run costs a few
+// compares and a short one two or three.
+struct slotmember {
+    std::uint32_t slot;
+    double member;
+};
+
 template <typename Stays>
-std::uint32_t runend(const settable &table, std::uint32_t from, Stays stays) {
+slotmember runend(const settable &table, std::uint32_t from, Stays stays) {
     const std::uint32_t last = table.slots - 1;
     std::uint32_t low = from, high = from + 1, step = 1;
-    while (high < last && stays(table[high])) {
+    double member = 0.0;  // the trailing slot's
+    while (high < last) {
+        member = table[high];
+        if (!stays(member)) break;
         low = high;
         step *= 2;
         high = last - from > step ? from + step : last;
+        member = 0.0;
     }
     while (high - low > 1) {
         const std::uint32_t middle = low + (high - low) / 2;
-        (stays(table[middle]) ? low : high) = middle;
+        const double m = table[middle];
+        if (stays(m)) {
+            low = middle;
+        } else {
+            high = middle;
+            member = m;
+        }
     }
-    return high;
+    return {high, member};
 }
 
-void takesmoothsteps(searchstate &s, const settable &table, const band &b) {
-    while (!s.flag) {
+// Up to the first fraction that records, or past step `until`: true then.
+bool takesmoothsteps(searchstate &s, const settable &table, const band &b, std::uint64_t until) {
+    while (!s.flag && s.steps < until) {
         const double n = std::fabs(s.number1), d = s.number2;
-        if (n == 0.0 || d == 0.0) return;
+        if (n == 0.0 || d == 0.0) return false;
         const std::uint32_t i = numeratorslot(s), j = denominatorslot(s);
         const double lowest = d * b.low;
         if (n < lowest) {
-            moveto(s, table, runend(table, i, [lowest](double v) { return v < lowest; }), j);
+            const slotmember end = runend(table, i, [lowest](double v) { return v < lowest; });
+            s.steps += end.slot - i;
+            s.number1 = signedpart(s, end.member);
+            s.counter2 = static_cast<std::int32_t>(end.slot + 1);
         } else if (n > d * b.high) {
-            moveto(s, table, i, runend(table, j, [&](double v) { return n > v * b.high; }));
+            const slotmember end = runend(table, j, [&](double v) { return n > v * b.high; });
+            s.steps += end.slot - j;
+            s.number2 = end.member;
+            s.counter3 = static_cast<std::int32_t>(end.slot + 1);
         } else {
             // One division both measures the fraction and chooses the advance.
             const extended q = extendedquotient(signedpart(s, n), d);
-            if (s.lasterror > quotienterror(s.measure, q)) return;
+            if (s.lasterror > quotienterror(s.measure, q)) return false;
             ++s.steps;
             if (quotientbelow(q, s.target)) advancenumerator(s);
             else advancedenominator(s);
         }
     }
+    return !s.flag;
 }
 
 // Once the band is narrow the next row of a smooth set is found without
@@ -434,21 +458,20 @@ logwindow windowof(const band &b) {
             std::fmin(log2double(b.high) + log2margin, 54)};
 }
 
-// A window that held too many to keep is gathered again only once it is
-// half as wide.
-void collectinside(searchstate &s, const logwindow &w) {
+// A window wider than `widest` is not gathered; one that held too many to
+// keep is gathered again only once it is half as wide.
+void collectinside(searchstate &s, const logwindow &w, const smoothratios &ratios, double widest) {
     insidefractions &f = s.memo.inside;
+    if (!(f.key == keyof(s))) f.retrywidth = INFINITY;
     f.key = keyof(s);
     f.lasterror = s.lasterror;
     f.complete = false;
-    f.count = 0;
+    f.first = f.count = 0;
     if (w.low > w.high) {
         f.complete = true;
         return;
     }
-    const smoothratios &ratios = *smoothratiosof(s.numtype);
-    f.retrywidth = ratios.widest;
-    if (w.high - w.low > ratios.widest) return;
+    if (w.high - w.low > widest) return;
     const recordbar bar = barof(s);
     const double l2 = log2target(s.measure);
     f.complete = forsmoothfractions(ratios, w.low, w.high,
@@ -503,13 +526,14 @@ void jumpsmoothend(searchstate &s, const settable &table) {
 
 // Jumps to the next row, or to the end of the table; false where that is not
 // proven (the band too wide, or too crowded) and the steps must be taken.
-bool jumpsmooth(searchstate &s, const settable &table, const band &b) {
+bool jumpsmooth(searchstate &s, const settable &table, const band &b, const smoothratios &ratios,
+                double widest) {
     insidefractions &f = s.memo.inside;
     const bool same = f.key == keyof(s);
     const logwindow w = windowof(b);
     if (same && !f.complete && s.lasterror <= f.lasterror && w.high - w.low > f.retrywidth) return false;
     if (same && f.complete && s.lasterror <= f.lasterror) narrowinside(s);
-    else collectinside(s, w);
+    else collectinside(s, w, ratios, widest);
     if (!f.complete) return false;
     if (f.first == f.count) {
         jumpsmoothend(s, table);
@@ -524,11 +548,17 @@ bool jumpsmooth(searchstate &s, const settable &table, const band &b) {
     return true;
 }
 
+// A band too wide for a cheap gathering is walked; once the walk has taken
+// as many steps as a gathering costs, any window that may hold few enough
+// fractions is gathered, so that a long walk to the next row costs at most
+// about twice the cheaper of the two.
 void skipsmoothsteps(searchstate &s, const settable &table) {
     band &b = s.memo.band;
     if (!(b.key == keyof(s) && b.lasterror == s.lasterror)) setband(b, s);
-    if (s.number1 != 0.0 && s.number2 != 0.0 && jumpsmooth(s, table, b)) return;
-    takesmoothsteps(s, table, b);
+    const smoothratios &ratios = *smoothratiosof(s.numtype);
+    if (s.number1 != 0.0 && s.number2 != 0.0 && jumpsmooth(s, table, b, ratios, ratios.widest)) return;
+    while (takesmoothsteps(s, table, b, s.steps + ratios.patience))
+        if (jumpsmooth(s, table, b, ratios, ratios.patientwidest)) return;
 }
 
 }  // namespace

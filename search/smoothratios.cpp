@@ -277,7 +277,9 @@ void buildlisted(smoothratios &r, std::uint64_t count) {
 // The widest window holds about this many pairs whose positions fall in an
 // arc, the candidates, and about this many fractions: half as many as a
 // search keeps. A turn of the circle holds one fraction for each ratio over
-// the other primes, b^a r of a fitting a (near 1 nearly all fit).
+// the other primes, b^a r of a fitting a (near 1 nearly all fit). A walk
+// step costs about half as much as a listed ratio's look into the buckets,
+// and about as much as a candidate.
 constexpr double candidatebudget = 0x1p14;
 constexpr double fractionbudget = searchmemo::mostinside / 2;
 
@@ -300,8 +302,9 @@ std::unique_ptr<smoothratios> makesmoothratios(numberset set) {
     buildindex(*r, s.indexedcount);
     buildlisted(*r, s.listedcount);
     const double pairs = static_cast<double>(s.indexedcount) * static_cast<double>(s.listedcount);
-    r->widest = std::min({r->period / 4, candidatebudget * r->period / pairs,
-                          fractionbudget * r->period / static_cast<double>(s.ratios)});
+    r->patientwidest = std::min(r->period / 4, fractionbudget * r->period / static_cast<double>(s.ratios));
+    r->widest = std::min(r->patientwidest, candidatebudget * r->period / pairs);
+    r->patience = 2 * s.listedcount + static_cast<std::uint64_t>(candidatebudget);
     return r;
 }
 

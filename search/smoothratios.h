@@ -106,8 +106,12 @@ struct smoothratios {
     std::vector<listedratio> listedratios;
 
     // The widest window, in log2, whose fractions are gathered: wider ones
-    // hold too many candidates to be worth it, and are walked.
-    double widest = 0;
+    // hold too many candidates to be worth it, and are walked. After a walk
+    // of `patience` steps, about as long as a gathering of the widest window
+    // takes, any window up to patientwidest, which may hold half as many
+    // fractions as a search keeps.
+    double widest = 0, patientwidest = 0;
+    std::uint64_t patience = 0;
 
     std::uint32_t bucketof(std::uint32_t position) const { return position >> (32 - bucketbits); }
 };
