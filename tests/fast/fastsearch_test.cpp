@@ -274,8 +274,12 @@ TEST(FastSearch, SubgroupsAgreeWithThePlainWalk) {
 // from there on the search jumps.
 TEST(FastSearch, LargeSetsAgreeWithThePlainWalk) {
     const std::uint64_t until = walkbudget() * 5;
+    // Each search gathers the fractions of a band or two, which costs far
+    // more than the walk beside it where the walks are short: fewer targets
+    // there (2 of them near small ratios under the sanitizers, 10 natively).
+    const int nearratios = static_cast<int>(std::min<std::uint64_t>(10, 2 + walkbudget() / 2000));
     for (numberset set : largesets)
-        for (double target : seededsettargets(20261218, 4, 10))
+        for (double target : seededsettargets(20261218, nearratios / 2, nearratios))
             for (double errortype : {0, 1})
                 EXPECT_TRUE(agree(freshsearch(target, set, errortype), until, SIZE_MAX, 2))
                     << target << " set " << static_cast<int>(set) << " measure " << errortype;
@@ -307,12 +311,15 @@ std::vector<fraction> fractionsbetween(const settable &table, const valuewindow 
     std::vector<fraction> found;
     const std::uint32_t last = table.lastmember();
     std::uint32_t first = 1;
+    double firstmember = table[first];
     for (std::uint32_t j = 1; j <= last; ++j) {
         const double small = table[j];
-        while (first <= last && table[first] < w.low * small) ++first;
-        if (first > last) break;
-        for (std::uint32_t i = first; i <= last && table[i] <= w.high * small; ++i) {
-            const auto a = static_cast<std::uint64_t>(table[i]), b = static_cast<std::uint64_t>(small);
+        while (firstmember < w.low * small && first < last) firstmember = table[++first];
+        if (firstmember < w.low * small) break;
+        for (std::uint32_t i = first; i <= last; ++i) {
+            const double large = i == first ? firstmember : table[i];
+            if (large > w.high * small) break;
+            const auto a = static_cast<std::uint64_t>(large), b = static_cast<std::uint64_t>(small);
             if (std::gcd(a, b) == 1) found.push_back(w.inverted ? fraction{b, a} : fraction{a, b});
         }
     }
