@@ -44,12 +44,23 @@ struct tablerun {
 };
 
 // Answers given before the dialogue starts (on the command line); each one
-// given takes the place of its question.
+// given takes the place of its question. The set is given by its code, or
+// by a name that only the command line takes (a limit or a subgroup), as
+// written: empty when not.
 struct givenanswers {
     std::optional<double> target;
     std::optional<double> numtype;
     std::optional<double> errortype;
+    std::string namedset{};
 };
+
+// The set the answers chose: a code that passed the dialogue's rules (a
+// whole number from 1 to 6), or the name given, which passed the command
+// line's.
+inline fractions::numberset chosenset(const givenanswers &given, double numtype) {
+    if (!given.namedset.empty()) return fractions::numberset::read(given.namedset);
+    return fractions::numberset::fromcode(static_cast<int>(numtype));
+}
 
 // Asks for the number, the set and the measure, those not given. True when
 // all three passed, the search is open and the first, empty table screen is

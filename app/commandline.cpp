@@ -38,7 +38,11 @@ read from standard input (such as: echo 3.14159 1 0 | fractions).
                 one that begins with - and no digit, as -.5 or -pi, after --)
   SET           1 all integers, or the p-smooth integers up to 2^53, whose
                 prime factors are all p or less: 2 3-smooth, 3 5-smooth,
-                4 7-smooth, 5 11-smooth, 6 13-smooth
+                4 7-smooth, 5 11-smooth, 6 13-smooth; as an argument also
+                a prime limit p-limit for a prime p from 3 to 31, the
+                p-smooth integers (17-limit), or a subgroup: two or more
+                primes up to 31 joined by dots, the integers made of those
+                alone (2.3.7, 3.5.7)
   MEASURE       the error: 0 linear (the fraction minus the number),
                 1 logarithmic (in cents, 1200 to the octave)
 
@@ -148,8 +152,20 @@ CLI::Validator edocheck() {
 
 // An argument answers its question as a typed answer would, and must be
 // used up whole (blanks around it are allowed, as when typed); the number
-// may be written in the forms of the number reader too.
-bool takeargument(question q, const std::string &text, std::optional<double> &value, std::string &err) {
+// may be written in the forms of the number reader too, and the set may be
+// named.
+bool takeargument(question q, const std::string &text, std::optional<double> &value,
+                  givenanswers &given, std::string &err) {
+    if (q == question::set) {
+        const setargument a = readsetargument(text);
+        if (!a.rejection.empty()) {
+            err = programmessage(a.rejection) + '\n';
+            return false;
+        }
+        value = a.code;
+        if (a.named) given.namedset = text;
+        return true;
+    }
     const answerread a = readargument(q, text);
     if (!a.rejection.empty()) {
         err = programmessage(a.rejection) + '\n';
@@ -287,7 +303,7 @@ commandline parsecommandline(int argc, const char *const *argv) {
     std::string err;
     for (std::size_t i = 0; i + skipped < std::size(arguments); ++i) {
         const auto &answer = arguments[i + skipped];
-        if (app.count(arguments[i].name) > 0 && !takeargument(answer.q, texts[i], answer.value, err))
+        if (app.count(arguments[i].name) > 0 && !takeargument(answer.q, texts[i], answer.value, c.answers, err))
             return finish(c, rejectstatus, "", err);
     }
     return c;

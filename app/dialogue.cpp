@@ -81,9 +81,10 @@ bool dialogue(tablerun &run, std::istream &input, const givenanswers &given) {
 
     writesetmenu(c);
     replacequestion(c, numberquestion, setquestion);
-    takeanswer(a, given.numtype, numtype);
-    const std::optional<numberset> set = setofcode(numtype);
-    if (!set) return reject(c, setquestion);
+    if (given.namedset.empty()) {
+        takeanswer(a, given.numtype, numtype);
+        if (!setofcode(numtype)) return reject(c, setquestion);
+    }
 
     replacequestion(c, setquestion, measurequestion);
     // An answer that is no number, or none at all, is rejected like the
@@ -92,9 +93,7 @@ bool dialogue(tablerun &run, std::istream &input, const givenanswers &given) {
     const std::optional<measurekind> kind = measureofcode(errortype);
     if (!answered || !kind) return reject(c, measurequestion);
 
-    // A set code that passed is a whole number from 1 to 6.
-    run.table.search.emplace(target, fractions::numberset::fromcode(static_cast<int>(numtype)),
-                             publicmeasure(*kind));
+    run.table.search.emplace(target, chosenset(given, numtype), publicmeasure(*kind));
     initcursor();
     placecursor(0, 0);
     beginkeypolling();

@@ -404,14 +404,13 @@ int endrun(listingrun &run, stop why) {
 
 // ---- The set and the measure
 
+// A set named on the command line takes the place of its question.
 bool takesetandmeasure(answerreader &in, const givenanswers &given, double &numtype, double &errortype) {
-    return takeanswer(in, question::set, given.numtype, numtype) &&
+    return (!given.namedset.empty() || takeanswer(in, question::set, given.numtype, numtype)) &&
            takeanswer(in, question::measure, given.errortype, errortype);
 }
 
-// Codes that passed: a set from 1 to 6, a measure 0 or 1.
-fractions::numberset chosenset(double numtype) { return fractions::numberset::fromcode(static_cast<int>(numtype)); }
-
+// A measure code that passed: 0 or 1.
 fractions::measure chosenmeasure(double errortype) {
     return *measureofcode(errortype) == measurekind::logarithmic ? fractions::measure::logarithmic
                                                                  : fractions::measure::linear;
@@ -457,7 +456,7 @@ int listing(const listingoptions &options, const givenanswers &given, std::istre
     if (!takeanswer(in, question::number, given.target, target) || !takesetandmeasure(in, given, numtype, errortype))
         return rejectstatus;
 
-    fractions::search search(target, chosenset(numtype), chosenmeasure(errortype));
+    fractions::search search(target, chosenset(given, numtype), chosenmeasure(errortype));
     startlisting();
     // The rows' texts are made in the modes of the digits, held for the run.
     const extendedmode mode;
@@ -474,7 +473,7 @@ int listscale(const listingoptions &options, const scale &s, const givenanswers 
     double numtype = 0.0, errortype = 0.0;
     if (!takesetandmeasure(in, given, numtype, errortype)) return rejectstatus;
 
-    const fractions::numberset set = chosenset(numtype);
+    const fractions::numberset set = chosenset(given, numtype);
     const fractions::measure m = chosenmeasure(errortype);
     startlisting();
     const extendedmode mode;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <string>
@@ -68,8 +69,12 @@ bool fill(searchstate &s, walker w, std::size_t rows) {
 
 // The set's constant tables are made on first use: made here, before any
 // timing, so that each page is timed as the search finds it.
+void maketables(numberset set) {
+    settableof(set);
+    smoothratiosof(set);
+}
 void maketables(double numtype) {
-    if (const std::optional<numberset> set = setofcode(numtype)) smoothratiosof(*set);
+    if (const std::optional<numberset> set = setofcode(numtype)) maketables(*set);
 }
 
 template <typename Work>
@@ -125,8 +130,8 @@ std::vector<double> seededtargets() {
 // machine in one of them is not taken for a slow page.
 constexpr int sweeps = 5;
 
-void slowestpage(benchmark::State &state, double numtype) {
-    maketables(numtype);
+void slowestpage(benchmark::State &state, numberset set) {
+    maketables(set);
     const std::vector<double> targets = seededtargets();
     for (auto _ : state) {
         struct pagetime {
@@ -137,7 +142,7 @@ void slowestpage(benchmark::State &state, double numtype) {
             std::size_t at = 0;
             for (double target : targets) {
                 for (double errortype : {0, 1}) {
-                    searchstate s = freshsearch(target, numtype, errortype);
+                    searchstate s = freshsearch(target, set, errortype);
                     std::size_t rows = firstpage;
                     for (std::size_t page = 1; page <= mostpages && !s.flag; ++page, ++at) {
                         const double took = seconds([&] { fill(s, walker::fast, rows); });
@@ -158,13 +163,47 @@ void slowestpage(benchmark::State &state, double numtype) {
     }
 }
 
+// A set's table and ratios made anew, as its first search makes them; each
+// made once, as the tables take fresh memory whose first use is costly.
+void setready(benchmark::State &state, numberset set) {
+    for (auto _ : state) {
+        state.SetIterationTime(seconds([&] {
+            const codedset table = generatecoded(set);
+            benchmark::DoNotOptimize(table.table.slots);
+            benchmark::DoNotOptimize(makesmoothratios(set));
+        }));
+    }
+}
+
+// Beyond the menu's sets: limits and subgroups, with and without 2.
+const struct {
+    const char *name;
+    std::initializer_list<std::uint64_t> primes;
+} namedsets[] = {
+    {"2.3.7", {2, 3, 7}},
+    {"3.5.7", {3, 5, 7}},
+    {"19-limit", {2, 3, 5, 7, 11, 13, 17, 19}},
+    {"23-limit", {2, 3, 5, 7, 11, 13, 17, 19, 23}},
+    {"31-limit", {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31}},
+};
+
 void registerall() {
     for (double numtype : {1, 2, 3, 4, 5, 6}) {
         const std::string name = "fast/seeded/set" + std::to_string(static_cast<int>(numtype)) +
                                  "/slowestpage";
-        benchmark::RegisterBenchmark(name.c_str(), [numtype](benchmark::State &state) {
-            slowestpage(state, numtype);
+        const numberset set = *setofcode(numtype);
+        benchmark::RegisterBenchmark(name.c_str(), [set](benchmark::State &state) {
+            slowestpage(state, set);
         })->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+    }
+    for (const auto &named : namedsets) {
+        const numberset set = setof(named.primes);
+        benchmark::RegisterBenchmark((std::string("fast/seeded/") + named.name + "/slowestpage").c_str(),
+                                     [set](benchmark::State &state) { slowestpage(state, set); })
+            ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+        benchmark::RegisterBenchmark((std::string("ready/") + named.name).c_str(),
+                                     [set](benchmark::State &state) { setready(state, set); })
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
     }
     for (const benchtarget &t : targets) {
         for (walker w : {walker::fast, walker::plain}) {

@@ -1,5 +1,6 @@
 #include "arguments.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <sstream>
@@ -76,6 +77,94 @@ answerread readargument(question q, const std::string &text) {
         a.rejection = numbermessage(text, r);
     }
     return a;
+}
+
+namespace {
+
+constexpr char limitsuffix[] = "-limit";
+constexpr char limitrule[] = "a prime limit from 3-limit to 31-limit";
+constexpr char subgrouprule[] = "two or more distinct primes up to 31 joined by dots, such as 2.3.7";
+
+bool alldigits(const std::string &text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string namedrejection(const char *rule, const std::string &text, const std::string &why) {
+    return message(question::set, rule, "not " + quotedtext(text) + ": " + why);
+}
+
+// Where a number names a prime of a set, the place of that prime; or why not.
+struct primeread {
+    std::size_t place = 0;
+    std::string why;
+};
+
+primeread readprime(const std::string &digits) {
+    if (digits.empty()) return {0, "a prime is missing"};
+    const std::size_t start = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+    const std::string number = digits.substr(start);
+    for (std::size_t k = 0; k < primecount; ++k)
+        if (number == std::to_string(setprimes[k])) return {k, ""};
+    const bool small = number.size() <= 2 && std::stoi(number) < 31;
+    return {0, number + (small ? " is not a prime" : " is above 31")};
+}
+
+std::optional<numberset> readlimit(const std::string &digits, std::string &rejected, const std::string &text) {
+    const primeread p = readprime(digits);
+    std::string why = p.why;
+    if (why.empty() && p.place == 0) why = "a set has two primes or more";
+    if (!why.empty()) {
+        rejected = namedrejection(limitrule, text, why);
+        return std::nullopt;
+    }
+    return smoothupto(setprimes[p.place]);
+}
+
+std::optional<numberset> readsubgroup(const std::string &dotted, std::string &rejected, const std::string &text) {
+    auto set = numberset::allintegers;
+    for (std::size_t from = 0;;) {
+        const std::size_t dot = std::min(dotted.find('.', from), dotted.size());
+        const primeread p = readprime(dotted.substr(from, dot - from));
+        std::string why = p.why;
+        if (why.empty() && withprime(set, p.place) == set)
+            why = std::to_string(setprimes[p.place]) + " is given twice";
+        if (!why.empty()) {
+            rejected = namedrejection(subgrouprule, text, why);
+            return std::nullopt;
+        }
+        set = withprime(set, p.place);
+        if (dot == dotted.size()) return set;
+        from = dot + 1;
+    }
+}
+
+}  // namespace
+
+setargument readsetargument(const std::string &text) {
+    const answerread a = readwhole(question::set, text);
+    setargument read;
+    if (a.rejection.empty()) {
+        read.code = a.value;
+        return read;
+    }
+    const std::size_t first = text.find_first_not_of(whitespace);
+    const std::string word =
+        first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(whitespace) + 1 - first);
+    const std::size_t suffix = word.size() > sizeof limitsuffix - 1 ? word.size() - (sizeof limitsuffix - 1) : 0;
+    // A number as a whole is a code, even one that no subgroup could be read
+    // from otherwise (2.5).
+    const answerread n = readanswer(question::number, text);
+    const bool number = n.rejection.empty() && text.find_first_not_of(whitespace, n.used) == std::string::npos;
+    if (!number && suffix > 0 && word.compare(suffix, std::string::npos, limitsuffix) == 0 &&
+        alldigits(word.substr(0, suffix))) {
+        read.named = readlimit(word.substr(0, suffix), read.rejection, text);
+    } else if (!number && word.find('.') != std::string::npos &&
+               word.find_first_not_of("0123456789.") == std::string::npos) {
+        read.named = readsubgroup(word, read.rejection, text);
+    } else {
+        read.rejection = a.rejection;
+    }
+    return read;
 }
 
 std::string rejection(question q, const std::string &text) {

@@ -32,6 +32,17 @@ answerread readwhole(question q, const std::string &text);
 // number reader (number/numberreader.h), a decimal read as typed among them.
 answerread readargument(question q, const std::string &text);
 
+// A SET argument: a code of the dialogue, read as a typed answer is (a text
+// that is a number as a whole is a code, or wrong as one); or, as only an
+// argument may be, a prime limit ("17-limit", the primes up to 17) or a
+// subgroup, two or more distinct primes up to 31 joined by dots ("2.3.7").
+struct setargument {
+    std::optional<double> code;
+    std::optional<numberset> named;
+    std::string rejection;  // empty when one of the two is there
+};
+setargument readsetargument(const std::string &text);
+
 // The message for an answer whose text is wrong as a whole (an argument with
 // more than a number in it), and for an input that ended before the answer.
 std::string rejection(question q, const std::string &text);

@@ -58,10 +58,15 @@ numberset numberset::fromcode(int code) {
 }
 
 numberset numberset::read(std::string_view text) {
-    return numberset(setid(*setofcode(readtext(question::set, text))));
+    const setargument a = readsetargument(std::string(text));
+    if (!a.rejection.empty()) reject(a.rejection);
+    return numberset(setid(a.named ? *a.named : *setofcode(*a.code)));
 }
 
-std::string numberset::label() const { return setlabel(internalset(id)); }
+std::string numberset::label() const {
+    char label[setlabelwidth];
+    return std::string(label, writesetlabel(internalset(id), label));
+}
 
 double readnumber(std::string_view text) { return readtext(question::number, text); }
 

@@ -123,7 +123,8 @@ PYBIND11_MODULE(fractiontable, m) {
         py::arg("number"), py::arg("set") = 1, py::arg("measure") = 0,
         "search(number, set=1, measure=0): the rows of the table of number, an iterator.\n\n"
         "number: a float, or a str as the command line reads it.\n"
-        "set: 1 all integers, 2 to 6 the 3-, 5-, 7-, 11- and 13-smooth numbers up to 2^53; or a str.\n"
+        "set: 1 all integers, 2 to 6 the 3-, 5-, 7-, 11- and 13-smooth numbers up to 2^53; or a str:\n"
+        "  a code, a prime limit such as \"17-limit\" (3 to 31), or a subgroup such as \"2.3.7\".\n"
         "measure: 0 or \"linear\" (the fraction minus the number), 1 or \"cents\".\n"
         "A bad argument raises ValueError with the command line's message.");
 }

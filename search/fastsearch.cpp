@@ -221,8 +221,10 @@ void jumptoend(searchstate &s) {
     }
 }
 
-// A smooth set ends within about a million steps, so there the steps are
-// taken one by one, but cheaply: a fraction whose quotient lies outside a
+// A smooth set ends within twice its members' count of steps (about a
+// million in the menu's sets, 46 million in the 31-limit), so there the
+// steps are taken one by one while the band is wide, but cheaply, runs of
+// one part's advances at a time: a fraction whose quotient lies outside a
 // band around |target| records nothing, and its step is only its advance.
 // A fraction within the band is measured as the step measures it, and only
 // the first one that records is left to the plain step.
@@ -311,7 +313,7 @@ std::uint32_t denominatorslot(const searchstate &s) {
 std::uint32_t slotsum(const searchstate &s) { return numeratorslot(s) + denominatorslot(s); }
 
 // Moves the walk on to slots i and j of its path, counting the steps.
-void moveto(searchstate &s, const std::vector<double> &table, std::uint32_t i, std::uint32_t j) {
+void moveto(searchstate &s, const settable &table, std::uint32_t i, std::uint32_t j) {
     s.steps += i + j - slotsum(s);
     s.number1 = signedpart(s, table[i]);
     s.number2 = table[j];
@@ -320,67 +322,110 @@ void moveto(searchstate &s, const std::vector<double> &table, std::uint32_t i, s
 }
 
 // The end of a run of one part's advances: the first slot after `from`
-// where `stays` fails, or the trailing 0.0 slot. Galloped, then bisected,
-// so a long run costs a few compares and a short one two or three.
+// where `stays` fails, or the trailing 0.0 slot, with its member (read while
+// the run was measured). Galloped, then bisected, so a long run costs a few
+// compares and a short one two or three.
+struct slotmember {
+    std::uint32_t slot;
+    double member;
+};
+
 template <typename Stays>
-std::uint32_t runend(const std::vector<double> &table, std::uint32_t from, Stays stays) {
-    const auto last = static_cast<std::uint32_t>(table.size() - 1);
+slotmember runend(const settable &table, std::uint32_t from, Stays stays) {
+    const std::uint32_t last = table.slots - 1;
     std::uint32_t low = from, high = from + 1, step = 1;
-    while (high < last && stays(table[high])) {
+    double member = 0.0;  // the trailing slot's
+    while (high < last) {
+        member = table[high];
+        if (!stays(member)) break;
         low = high;
         step *= 2;
         high = last - from > step ? from + step : last;
+        member = 0.0;
     }
     while (high - low > 1) {
         const std::uint32_t middle = low + (high - low) / 2;
-        (stays(table[middle]) ? low : high) = middle;
+        const double m = table[middle];
+        if (stays(m)) {
+            low = middle;
+        } else {
+            high = middle;
+            member = m;
+        }
     }
-    return high;
+    return {high, member};
 }
 
-void takesmoothsteps(searchstate &s, const std::vector<double> &table, const band &b) {
-    while (!s.flag) {
+// Up to the first fraction that records, or past step `until`: true then.
+bool takesmoothsteps(searchstate &s, const settable &table, const band &b, std::uint64_t until) {
+    while (!s.flag && s.steps < until) {
         const double n = std::fabs(s.number1), d = s.number2;
-        if (n == 0.0 || d == 0.0) return;
+        if (n == 0.0 || d == 0.0) return false;
         const std::uint32_t i = numeratorslot(s), j = denominatorslot(s);
         const double lowest = d * b.low;
         if (n < lowest) {
-            moveto(s, table, runend(table, i, [lowest](double v) { return v < lowest; }), j);
+            const slotmember end = runend(table, i, [lowest](double v) { return v < lowest; });
+            s.steps += end.slot - i;
+            s.number1 = signedpart(s, end.member);
+            s.counter2 = static_cast<std::int32_t>(end.slot + 1);
         } else if (n > d * b.high) {
-            moveto(s, table, i, runend(table, j, [&](double v) { return n > v * b.high; }));
+            const slotmember end = runend(table, j, [&](double v) { return n > v * b.high; });
+            s.steps += end.slot - j;
+            s.number2 = end.member;
+            s.counter3 = static_cast<std::int32_t>(end.slot + 1);
         } else {
             // One division both measures the fraction and chooses the advance.
             const extended q = extendedquotient(signedpart(s, n), d);
-            if (s.lasterror > quotienterror(s.measure, q)) return;
+            if (s.lasterror > quotienterror(s.measure, q)) return false;
             ++s.steps;
             if (quotientbelow(q, s.target)) advancenumerator(s);
             else advancedenominator(s);
         }
     }
+    return !s.flag;
 }
 
 // Once the band is narrow the next row of a smooth set is found without
-// walking, by the argument above on the table's slots: a fraction inside that
-// the walk passes over has a neighbour one slot nearer |target|, inside too
-// and earlier, so the next row is the fraction inside whose two slots add up
-// to least, and it lies ahead. It is in lowest terms (a common factor divided
-// out keeps both parts in the set and lowers both slots), and fractions in
-// lowest terms within a narrow band are few.
+// walking. Every fraction inside lies ahead, and the next row is the one of
+// least denominator d and, of those, least numerator n: denominators only
+// grow along the walk, and it enters column d at a numerator reached from a
+// fraction n'/d' below |target| with d' < d and n' at least every member
+// below where it enters; were n passed over, n'/d' would lie between n/d
+// and |target|, inside too with a smaller denominator. So the walk reaches
+// n/d in its column, whose numerators it takes in ascending order, before
+// any other fraction inside. It is in lowest terms (a common factor divided
+// out keeps both parts in the set, as a set holds every number up to 2^53
+// made of its primes, and lowers the denominator), and fractions in lowest
+// terms within a narrow band are few: they are kept in that order, and as
+// lasterror falls those in front that record no more are dropped. The
+// set's ratios (search/smoothratios.h) name the widest band searched, in
+// log2; wider ones are walked.
 //
-// The widest band searched, in log2, for the sets of codes 2 to 6; wider
-// ones are walked. Near 1, where such fractions are densest, these windows
-// hold a few dozen of them (3-smooth) to about 1500 (7-smooth).
-constexpr double widestwindows[] = {0x1p-2, 0x1p-3, 0x1p-5, 0x1p-10, 0x1p-13};
-constexpr double log2margin = 1e-9;  // far above the error of the logs
+// The window searched is widened by twice the error of the summed logs.
+constexpr double log2margin = 0x1p-40;
 using insidefractions = searchmemo::insidefractions;
 
-std::uint32_t slotof(const std::vector<double> &table, std::uint64_t value) {
-    const auto at = std::lower_bound(table.begin() + 1, table.end() - 1, static_cast<double>(value));
-    return static_cast<std::uint32_t>(at - table.begin());
+// The first slot from 1 where `holds` fails, for a `holds` that fails from
+// some member on (the last slot, 0.0, where it holds for all of them).
+template <typename Holds>
+std::uint32_t partitionslot(const settable &table, Holds holds) {
+    std::uint32_t low = 1, high = table.lastmember() + 1;
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (holds(table[middle])) low = middle + 1;
+        else high = middle;
+    }
+    return low;
+}
+
+// The slot of a member.
+std::uint32_t slotof(const settable &table, std::uint64_t value) {
+    const auto v = static_cast<double>(value);
+    return partitionslot(table, [v](double member) { return member < v; });
 }
 
 // Log units of doubt in a logarithmic error judged from a fraction's summed
-// log2: that log2 is within 1e-13 octave (12 units) of the exact one, log2
+// log2: that log2 is within 2^-41 octave (55 units) of the exact one, log2
 // |target| as a double within 1075 * 2^-53 (14 units), the walk's own logs
 // within 1 unit of the exact difference, and the double arithmetic here
 // within 2^-51 of the result: far inside 256 units and 2^-40 of it.
@@ -402,19 +447,35 @@ bool isinside(const recordbar &b, const loggedfraction &f, double l2) {
 
 double log2target(const errormeasure &m) { return static_cast<double>(m.log2target); }
 
-void collectinside(searchstate &s, const band &b) {
+// The window of log2 values a band's fractions lie in, widened by the
+// margin. Every fraction's log2 lies within [-53, 53], and so does every
+// summed one within [-54, 54]; an empty window (low above high) holds none.
+struct logwindow {
+    double low, high;
+};
+
+logwindow windowof(const band &b) {
+    return {b.low > 0 ? std::fmax(log2double(b.low) - log2margin, -54) : -54,
+            std::fmin(log2double(b.high) + log2margin, 54)};
+}
+
+// A window wider than `widest` is not gathered; one that held too many to
+// keep is gathered again only once it is half as wide.
+void collectinside(searchstate &s, const logwindow &w, const smoothratios &ratios, double widest) {
     insidefractions &f = s.memo.inside;
+    if (!(f.key == keyof(s))) f.retrywidth = INFINITY;
     f.key = keyof(s);
     f.lasterror = s.lasterror;
     f.complete = false;
-    f.count = 0;
-    const double low = b.low > 0 ? log2double(b.low) - log2margin : -INFINITY;
-    const double high = log2double(b.high) + log2margin;
-    const double widest = widestwindows[smoothindex(s.numtype)];
-    if (std::fmin(high, 53) - std::fmax(low, -53) > widest) return;
+    f.first = f.count = 0;
+    if (w.low > w.high) {
+        f.complete = true;
+        return;
+    }
+    if (w.high - w.low > widest) return;
     const recordbar bar = barof(s);
     const double l2 = log2target(s.measure);
-    f.complete = forsmoothfractions(*smoothratiosof(s.numtype), low, high,
+    f.complete = forsmoothfractions(ratios, w.low, w.high,
                                     [&](std::uint64_t p, std::uint64_t q, double log2value) {
                                         const loggedfraction candidate{p, q, log2value};
                                         if (!isinside(bar, candidate, l2)) return true;
@@ -422,88 +483,90 @@ void collectinside(searchstate &s, const band &b) {
                                         f.entries[f.count++] = candidate;
                                         return true;
                                     });
+    if (!f.complete) {
+        f.retrywidth = (w.high - w.low) / 2;
+        return;
+    }
+    f.first = 0;
+    std::sort(f.entries.begin(), f.entries.begin() + static_cast<std::ptrdiff_t>(f.count),
+              [](const loggedfraction &a, const loggedfraction &b) { return a.q < b.q || (a.q == b.q && a.p < b.p); });
 }
 
 void narrowinside(searchstate &s) {
     insidefractions &f = s.memo.inside;
-    std::size_t kept = 0;
     const recordbar bar = barof(s);
     const double l2 = log2target(s.measure);
-    for (std::size_t k = 0; k < f.count; ++k)
-        if (isinside(bar, f.entries[k], l2)) f.entries[kept++] = f.entries[k];
-    f.count = kept;
+    while (f.first < f.count && !isinside(bar, f.entries[f.first], l2)) ++f.first;
     f.lasterror = s.lasterror;
 }
 
 // Nothing in the set records any more: the walk runs to the end of a table.
 // Above 1 the numerator runs out: in column d the walk takes numerators on
-// while n/d stays below |target|, so it passes 2^53 in the first column
-// whose quotient 2^53/d is below |target|. Quotients only fall as d grows,
-// so if the walk already stands in a later column, 2^53 is below |target|
-// there too and the numerator runs out in the current column: hence the
-// later of the two. At or below 1 the same holds for the denominator and
-// the first row whose quotient n/2^53 is not below |target|. The state is
-// left on 2^53 in that column or row; the plain steps take the table's
-// trailing 0.0 and end the search.
-void jumpsmoothend(searchstate &s, const std::vector<double> &table) {
-    const std::uint32_t last = static_cast<std::uint32_t>(table.size() - 2);
-    const auto first = table.begin() + 1, end = table.begin() + last + 1;
-    std::uint32_t i = last, j = last;
+// while n/d stays below |target|, so it passes the largest member M (2^53
+// in every set with 2) in the first column whose quotient M/d is below
+// |target|. Quotients only fall as d grows, so if the walk already stands in
+// a later column, M is below |target| there too and the numerator runs out
+// in the current column: hence the later of the two. At or below 1 the same
+// holds for the denominator and the first row whose quotient n/M is not
+// below |target|. The state is left on M in that column or row; the plain
+// steps take the table's trailing 0.0 and end the search.
+void jumpsmoothend(searchstate &s, const settable &table) {
+    std::uint32_t i = table.lastmember(), j = table.lastmember();
+    const double largest = table[table.lastmember()];
     if (std::fabs(s.target) > 1.0) {
-        const auto column = std::partition_point(
-            first, end, [&](double d) { return !quotientbelow(setlimit, d, s.target); });
-        j = std::max(denominatorslot(s), static_cast<std::uint32_t>(column - table.begin()));
+        const std::uint32_t column =
+            partitionslot(table, [&](double d) { return !quotientbelow(largest, d, s.target); });
+        j = std::max(denominatorslot(s), column);
     } else {
-        const auto row = std::partition_point(
-            first, end, [&](double n) { return quotientbelow(n, setlimit, s.target); });
-        i = std::max(numeratorslot(s), static_cast<std::uint32_t>(row - table.begin()));
+        const std::uint32_t row =
+            partitionslot(table, [&](double n) { return quotientbelow(n, largest, s.target); });
+        i = std::max(numeratorslot(s), row);
     }
     moveto(s, table, i, j);
 }
 
 // Jumps to the next row, or to the end of the table; false where that is not
 // proven (the band too wide, or too crowded) and the steps must be taken.
-bool jumpsmooth(searchstate &s, const std::vector<double> &table, const band &b) {
+bool jumpsmooth(searchstate &s, const settable &table, const band &b, const smoothratios &ratios,
+                double widest) {
     insidefractions &f = s.memo.inside;
     const bool same = f.key == keyof(s);
-    if (same && s.lasterror == f.lasterror && !f.complete) return false;
+    const logwindow w = windowof(b);
+    if (same && !f.complete && s.lasterror <= f.lasterror && w.high - w.low > f.retrywidth) return false;
     if (same && f.complete && s.lasterror <= f.lasterror) narrowinside(s);
-    else collectinside(s, b);
+    else collectinside(s, w, ratios, widest);
     if (!f.complete) return false;
-    if (f.count == 0) {
+    if (f.first == f.count) {
         jumpsmoothend(s, table);
         return true;
     }
-    // Slots grow with the parts: the fraction of least denominator comes
-    // before every other one with a numerator as large, so only it and those
-    // with smaller numerators can come first.
-    const loggedfraction *least = &f.entries[0];
-    for (std::size_t k = 1; k < f.count; ++k)
-        if (f.entries[k].q < least->q) least = &f.entries[k];
-    std::uint32_t i = slotof(table, least->p), j = slotof(table, least->q);
-    for (std::size_t k = 0; k < f.count; ++k) {
-        if (f.entries[k].p >= least->p) continue;
-        const std::uint32_t ik = slotof(table, f.entries[k].p), jk = slotof(table, f.entries[k].q);
-        if (ik + jk < i + j) i = ik, j = jk;
-    }
+    // Gathered or narrowed, the one in front records.
+    const loggedfraction &next = f.entries[f.first];
+    const std::uint32_t i = slotof(table, next.p), j = slotof(table, next.q);
     // Behind the current fraction would mean a state the walk never had.
     if (i + j < slotsum(s)) return false;
     moveto(s, table, i, j);
     return true;
 }
 
-void skipsmoothsteps(searchstate &s, const std::vector<double> &table) {
+// A band too wide for a cheap gathering is walked; once the walk has taken
+// as many steps as a gathering costs, any window that may hold few enough
+// fractions is gathered, so that a long walk to the next row costs at most
+// about twice the cheaper of the two.
+void skipsmoothsteps(searchstate &s, const settable &table) {
     band &b = s.memo.band;
     if (!(b.key == keyof(s) && b.lasterror == s.lasterror)) setband(b, s);
-    if (s.number1 != 0.0 && s.number2 != 0.0 && jumpsmooth(s, table, b)) return;
-    takesmoothsteps(s, table, b);
+    const smoothratios &ratios = *smoothratiosof(s.numtype);
+    if (s.number1 != 0.0 && s.number2 != 0.0 && jumpsmooth(s, table, b, ratios, ratios.widest)) return;
+    while (takesmoothsteps(s, table, b, s.steps + ratios.patience))
+        if (jumpsmooth(s, table, b, ratios, ratios.patientwidest)) return;
 }
 
 }  // namespace
 
 void skipsilentsteps(searchstate &s) {
     if (s.flag || !std::isfinite(s.target) || s.target == 0.0) return;
-    if (const std::vector<double> *table = s.table) {
+    if (const settable *table = s.table) {
         // Past the start (both parts 0) and before any record every step may record.
         if (std::isfinite(s.lasterror)) skipsmoothsteps(s, *table);
         return;

@@ -27,7 +27,7 @@ searchstate opensearch(double target, numberset numtype, measurekind errortype) 
     s.numtype = numtype;
     s.errortype = errortype;
     s.measure = measureof(target, errortype);
-    s.table = smoothtable(numtype);
+    s.table = settableof(numtype);
     return s;
 }
 

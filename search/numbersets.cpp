@@ -1,9 +1,12 @@
 #include "numbersets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -14,11 +17,14 @@ constexpr std::size_t tableslots[] = {56, 932, 7718, 42040, 159814, 504349};
 // Members of the set smooth over the first k + 1 primes, up to 2^53.
 std::size_t membersupto(std::size_t k) { return tableslots[k] - 2; }
 
-// The `count` smallest numbers smooth over p and the primes below it, from
-// those smooth over the primes below p (the first of both is 1): in order,
-// each is either the next of those or p times an earlier one of its own, so
-// one merge of the two sequences makes them (they never meet, as only the
-// second has the factor p). Products up to 2^53 are exact as doubles.
+// The `count` smallest numbers smooth over p and the primes of `below`, from
+// those smooth over the primes of `below` (the first of both is 1): in
+// order, each is either the next of those or p times an earlier one of its
+// own, so one merge of the two sequences makes them (they never meet, as
+// only the second has the factor p). Products up to 2^53 are exact as
+// doubles; one beyond it is at least 2^53 + 2 as a double (2^53 + 1 =
+// 3 x 107 x 28059810762433 is no member times a prime up to 31), so it never
+// comes before a member.
 //
 // out may lie below `below` in the same buffer, ending where it ends: the
 // j multiples of p written so far are all below its count of them, so the
@@ -60,21 +66,167 @@ std::vector<double> generatesmooth(std::uint64_t largestprime) {
     return table;
 }
 
+primelist primesof(numberset set) {
+    primelist list;
+    for (std::size_t k = 0; k < primecount; ++k)
+        if (static_cast<unsigned>(set) >> k & 1) list.primes[list.count++] = setprimes[k];
+    return list;
+}
+
+std::optional<numberset> smoothupto(std::uint64_t p) {
+    unsigned mask = 0;
+    for (std::size_t k = 0; k < primecount; ++k) {
+        mask |= 1u << k;
+        if (setprimes[k] == p) return static_cast<numberset>(mask);
+    }
+    return std::nullopt;
+}
+
+int mostexponent(std::uint64_t p) {
+    int e = 0;
+    for (std::uint64_t power = p; power <= setlimitinteger; power *= p) ++e;
+    return e;
+}
+
 namespace {
 
-// Takes the next slot of a table; the set is exhausted once the counter has
-// passed the last slot, and nothing is read beyond the table.
-bool takeslot(const std::vector<double> &table, std::int32_t &counter, double &number) {
-    const std::int32_t slot = counter;
-    counter = slot + 1;
-    if (static_cast<std::size_t>(slot) >= table.size()) return false;
-    number = table[static_cast<std::size_t>(slot)];
-    return true;
+// ---- Coded tables
+
+// floor(2^53 / p^e) for every e up to 53: x p^e is at most 2^53 exactly when
+// the whole number x is at most this.
+std::array<double, 64> quotientsof(std::uint64_t p) {
+    std::array<double, 64> q{};
+    std::uint64_t power = 1;
+    for (std::size_t e = 0; e < q.size(); ++e) {
+        q[e] = static_cast<double>(setlimitinteger / power);
+        power = power <= setlimitinteger ? power * p : power;
+    }
+    return q;
+}
+
+std::array<double, 64> powersof(std::uint64_t p) {
+    std::array<double, 64> powers{};
+    double power = 1;
+    for (int e = 0; e <= mostexponent(p); ++e, power *= static_cast<double>(p)) powers[e] = power;
+    return powers;
+}
+
+// How many numbers x p^e (e >= 0) up to 2^53 the ascending whole numbers
+// x make: for each x, one more than the largest e. It only falls as x grows.
+std::size_t countwithprime(const double *x, std::size_t count, std::uint64_t p) {
+    const std::array<double, 64> quotients = quotientsof(p);
+    std::size_t total = 0, e = 64;
+    for (std::size_t i = 0; i < count; ++i) {
+        while (e > 0 && x[i] > quotients[e - 1]) --e;
+        total += e;
+    }
+    return total;
+}
+
+// The numbers up to 2^53 whose prime factors are all among the given ones,
+// ascending (just 1 for none).
+std::vector<double> smoothnumbers(const std::uint64_t *list, std::size_t count) {
+    std::vector<double> level{1.0};
+    for (std::size_t k = 0; k < count; ++k) {
+        std::vector<double> next(countwithprime(level.data(), level.size(), list[k]));
+        addprime(level.data(), level.size(), static_cast<double>(list[k]), next.data(), next.size());
+        level = std::move(next);
+    }
+    return level;
+}
+
+// The members prime to the set's smallest prime: the merge of addprime, for
+// the second prime over the cofactors, with codes beside the values.
+struct withsecond {
+    std::vector<double> values;
+    std::vector<std::uint32_t> codes;
+};
+
+withsecond addsecond(const std::vector<double> &cofactors, std::uint64_t second) {
+    // The cofactors' own list starts with the 0.0 of the zero slots.
+    const double *below = cofactors.data() + 1;
+    const std::size_t belowcount = cofactors.size() - 1;
+    withsecond out;
+    const std::size_t count = countwithprime(below, belowcount, second);
+    out.values.resize(count);
+    out.codes.resize(count);
+    out.values[0] = 1.0;
+    out.codes[0] = 1;
+    const double p = static_cast<double>(second);
+    std::size_t i = 1, j = 0;
+    for (std::size_t k = 1; k < count; ++k) {
+        const double a = i < belowcount ? below[i] : INFINITY, b = out.values[j] * p;
+        const bool first = a < b;
+        out.values[k] = first ? a : b;
+        out.codes[k] = first ? static_cast<std::uint32_t>(i + 1)
+                             : out.codes[j] + (std::uint32_t{1} << settable::secondshift);
+        i += first;
+        j += !first;
+    }
+    return out;
+}
+
+// The whole table from those members, with the smallest prime: the same
+// merge again, codes only. The multiples' values are read back through
+// their codes; the cofactor of a code some way ahead is fetched early, as
+// these lie far apart in memory.
+void addfirst(const withsecond &below, std::uint64_t first, codedset &set) {
+    const std::size_t count = countwithprime(below.values.data(), below.values.size(), first);
+    std::vector<std::uint32_t> &codes = set.codes;
+    codes.assign(count + 2, 0);  // slot 0 and the last slot code 0.0
+    std::uint32_t *out = codes.data() + 1;
+    const settable &t = set.table;
+    const double p = static_cast<double>(first), most = quotientsof(first)[1];
+    constexpr std::size_t ahead = 16;
+    out[0] = below.codes[0];
+    std::size_t i = 1, j = 0;
+    for (std::size_t k = 1; k < count; ++k) {
+        if (j + ahead < k) __builtin_prefetch(&t.cofactors[out[j + ahead] & settable::cofactormask]);
+        const double a = i < below.values.size() ? below.values[i] : INFINITY;
+        const double v = t.valueofcode(out[j]);
+        const double b = v <= most ? v * p : INFINITY;
+        const bool fromfirst = a < b;
+        out[k] = fromfirst ? below.codes[i] : out[j] + (std::uint32_t{1} << settable::firstshift);
+        i += fromfirst;
+        j += !fromfirst;
+    }
 }
 
 }  // namespace
 
+// The cofactors are made by addprime, a prime at a time; the two smallest
+// primes join by the same merge with codes. The largest cofactor list, the
+// 31-smooth numbers prime to 6, holds 686,968 members, below 2^20; the
+// exponents are at most 53 and 33 (3 for the second prime at least).
+codedset generatecoded(numberset set) {
+    const primelist list = primesof(set);
+    codedset made;
+    std::vector<double> rest = smoothnumbers(list.primes.data() + 2, list.count - 2);
+    made.cofactors.reserve(rest.size() + 1);
+    made.cofactors.push_back(0.0);
+    made.cofactors.insert(made.cofactors.end(), rest.begin(), rest.end());
+    rest = {};
+    settable &t = made.table;
+    t.cofactors = made.cofactors.data();
+    t.firstpowers = powersof(list.primes[0]);
+    t.secondpowers = powersof(list.primes[1]);
+    addfirst(addsecond(made.cofactors, list.primes[1]), list.primes[0], made);
+    t.codes = made.codes.data();
+    t.slots = static_cast<std::uint32_t>(made.codes.size());
+    return made;
+}
+
 namespace {
+
+// Takes the next slot of a table; the set is exhausted once the counter has
+// passed the last slot, and nothing is read beyond the table.
+bool takeslot(const settable &table, std::int32_t &counter, double &number) {
+    const std::int32_t slot = counter;
+    counter = slot + 1;
+    if (static_cast<std::uint32_t>(slot) >= table.slots) return false;
+    number = table[static_cast<std::uint32_t>(slot)];
+    return true;
+}
 
 // Constant once made; the first call makes it.
 template <std::uint64_t largestprime>
@@ -91,23 +243,56 @@ const std::vector<double> &_7smooth() { return madetable<7>(); }
 const std::vector<double> &_11smooth() { return madetable<11>(); }
 const std::vector<double> &_13smooth() { return madetable<13>(); }
 
-int smoothindex(numberset set) { return static_cast<int>(set) - 1; }
-
-const std::vector<double> *smoothtable(numberset set) {
-    using tablecall = const std::vector<double> &(*)();
-    constexpr tablecall tables[] = {_3smooth, _5smooth, _7smooth, _11smooth, _13smooth};
-    const int k = smoothindex(set);
-    return k < 0 ? nullptr : &tables[k]();
-}
-
 namespace {
 
 constexpr numberset sets[] = {numberset::allintegers, numberset::smooth3, numberset::smooth5,
                               numberset::smooth7,     numberset::smooth11, numberset::smooth13};
-const char *const setlabels[] = {"all integers", "3-smooth", "5-smooth", "7-smooth", "11-smooth", "13-smooth"};
 const char *const measurelabels[] = {"linear", "logarithmic"};
 
+// The place of a set of the dialogue in its menu, from 0; -1 for any other.
+int menuplace(numberset set) {
+    for (std::size_t k = 0; k < std::size(sets); ++k)
+        if (sets[k] == set) return static_cast<int>(k);
+    return -1;
+}
+
+// A table as the walk reads it, made once per set: the first search of a
+// set makes it while others wait, and every later one finds it made.
+struct madeset {
+    codedset coded;
+    settable table;
+};
+
+madeset *makeset(numberset set) {
+    auto made = std::make_unique<madeset>();
+    if (const std::vector<double> *values = smoothtable(set)) {
+        made->table.values = values->data();
+        made->table.slots = static_cast<std::uint32_t>(values->size());
+    } else {
+        made->coded = generatecoded(set);
+        made->table = made->coded.table;
+    }
+    return made.release();
+}
+
 }  // namespace
+
+const std::vector<double> *smoothtable(numberset set) {
+    using tablecall = const std::vector<double> &(*)();
+    constexpr tablecall tables[] = {_3smooth, _5smooth, _7smooth, _11smooth, _13smooth};
+    const int k = menuplace(set);
+    return k <= 0 ? nullptr : &tables[k - 1]();
+}
+
+const settable *settableof(numberset set) {
+    constexpr std::size_t masks = std::size_t{1} << primecount;
+    static std::once_flag once[masks];
+    static const madeset *made[masks];
+    const auto mask = static_cast<std::size_t>(set);
+    if (set == numberset::allintegers || mask >= masks) return nullptr;
+    std::call_once(once[mask], [&] { made[mask] = makeset(set); });
+    return &made[mask]->table;
+}
 
 std::optional<numberset> setofcode(double code) {
     for (std::size_t k = 0; k < std::size(sets); ++k)
@@ -121,12 +306,61 @@ std::optional<measurekind> measureofcode(double code) {
     return std::nullopt;
 }
 
-const char *setlabel(numberset set) { return setlabels[static_cast<int>(set)]; }
+namespace {
+
+// Appends text at out + length; returns the new length.
+std::size_t append(char *out, std::size_t length, const char *text) {
+    const std::size_t n = std::strlen(text);
+    std::memcpy(out + length, text, n);
+    return length + n;
+}
+
+std::size_t appendnumber(char *out, std::size_t length, std::uint64_t n) {
+    char digits[4];
+    std::size_t count = 0;
+    do digits[count++] = static_cast<char>('0' + n % 10);
+    while ((n /= 10) > 0);
+    while (count > 0) out[length++] = digits[--count];
+    return length;
+}
+
+// The primes of a list joined by dots.
+std::size_t appenddotted(char *out, std::size_t length, const primelist &list) {
+    for (std::size_t k = 0; k < list.count; ++k) {
+        if (k > 0) out[length++] = '.';
+        length = appendnumber(out, length, list.primes[k]);
+    }
+    return length;
+}
+
+// Room for the longest of the three forms, the primes alone (28 characters).
+constexpr std::size_t draftwidth = 48;
+
+}  // namespace
+
+std::size_t writesetlabel(numberset set, char *out) {
+    if (set == numberset::allintegers) return append(out, 0, "all integers");
+    const primelist list = primesof(set);
+    const std::uint64_t largest = list.primes[list.count - 1];
+    if (smoothupto(largest) == set) return append(out, appendnumber(out, 0, largest), "-smooth");
+    char draft[draftwidth];
+    std::size_t length = append(draft, appenddotted(draft, 0, list), " subgroup");
+    if (length > setlabelwidth) {
+        primelist missing;
+        for (std::size_t k = 0; setprimes[k] < largest; ++k)
+            if (!(static_cast<unsigned>(set) >> k & 1)) missing.primes[missing.count++] = setprimes[k];
+        length = appenddotted(draft, append(draft, appendnumber(draft, 0, largest), "-smooth without "),
+                              missing);
+        if (length > setlabelwidth) length = appenddotted(draft, 0, list);
+    }
+    std::memcpy(out, draft, length);
+    return length;
+}
 
 const char *measurelabel(measurekind kind) { return measurelabels[static_cast<int>(kind)]; }
 
 void advancenumerator(searchstate &s) {
-    if (const std::vector<double> *table = s.table) {
+    if (const settable *table = s.table) {
         double v = 0.0;
         if (!takeslot(*table, s.counter2, v)) {
             s.flag = true;
@@ -148,7 +382,7 @@ void advancenumerator(searchstate &s) {
 }
 
 void advancedenominator(searchstate &s) {
-    if (const std::vector<double> *table = s.table) {
+    if (const settable *table = s.table) {
         if (!takeslot(*table, s.counter3, s.number2)) s.flag = true;
         return;
     }

@@ -8,8 +8,21 @@
 #include "text/extended.h"
 
 // The sets the parts of a fraction are taken from: all integers, or the
-// p-smooth numbers up to 2^53 (those with no prime factor above p).
-enum class numberset { allintegers, smooth3, smooth5, smooth7, smooth11, smooth13 };
+// numbers from 1 to 2^53 whose prime factors all lie in a set of primes up
+// to 31, held as the mask of those primes (bit k for the k-th prime, 2 as
+// bit 0; search/numbersets.h). The dialogue's sets are the p-smooth numbers
+// for p from 3 to 13, those with no prime factor above p.
+enum class numberset : std::uint16_t {
+    allintegers = 0,
+    smooth3 = 0x3,
+    smooth5 = 0x7,
+    smooth7 = 0xF,
+    smooth11 = 0x1F,
+    smooth13 = 0x3F,
+};
+
+// A set's members in the order the walk takes them (search/numbersets.h).
+struct settable;
 // How the error of a fraction is measured: the difference from the target,
 // or the distance in cents.
 enum class measurekind { linear, logarithmic };
@@ -30,7 +43,7 @@ struct fraction {
     std::uint64_t p, q;
 };
 
-// A fraction of a smooth set, with log2 of its value to within 1e-13 (from
+// A fraction of a smooth set, with log2 of its value to within 2^-41 (from
 // the sums of the logs of its primes).
 struct loggedfraction {
     std::uint64_t p, q;
@@ -78,13 +91,17 @@ struct searchmemo {
     } band;
 
     // Smooth sets: every fraction in lowest terms that records for
-    // lasterror, so a superset for any smaller one.
+    // lasterror, so a superset for any smaller one, in ascending order of
+    // denominator, then numerator; those before `first` record no more.
     static constexpr std::size_t mostinside = 4096;
     struct insidefractions {
         searchkey key;
         double lasterror = NAN;
         bool complete = false;  // false: too many to keep for this lasterror
-        std::size_t count = 0;
+        // Where not complete: the widest window, in log2, worth gathering
+        // again (a window held too many to keep, or too many candidates).
+        double retrywidth = 0;
+        std::size_t first = 0, count = 0;
         std::array<loggedfraction, mostinside> entries;
     } inside;
 };
@@ -101,7 +118,7 @@ struct searchstate {
     errormeasure measure;
     // The smooth set's table (slot 0 and the last slot 0.0, the members in
     // ascending order between them); nullptr for the set of all integers.
-    const std::vector<double> *table = nullptr;
+    const settable *table = nullptr;
 
     // The current fraction. number1 is negative (or -0.0) exactly when
     // target < 0, so that the walk along |target| shows the target's sign;

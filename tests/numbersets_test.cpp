@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "searchfixture.h"
@@ -45,6 +46,85 @@ TEST(NumberSets, TablesHoldTheSmoothNumbersUpTo2Pow53BetweenTwoZeros) {
     }
     EXPECT_EQ(total, 714853u);
     EXPECT_EQ(smoothtable(numberset::allintegers), nullptr);
+}
+
+// Every other set's table, kept as codes: counted apart, and its ends.
+TEST(NumberSets, SetsOfPrimesHoldTheirMembersUpTo2Pow53BetweenTwoZeros) {
+    const struct {
+        numberset set;
+        std::size_t values;
+        std::vector<double> first12;
+        std::vector<double> last3;
+    } cases[] = {
+        {setof({2, 3, 7}), 6466, {1, 2, 3, 4, 6, 7, 8, 9, 12, 14, 16, 18},
+         {8987429251842048, 8996976788373504, 9007199254740992}},
+        {setof({3, 5, 7}), 2885, {1, 3, 5, 7, 9, 15, 21, 25, 27, 35, 45, 49},
+         {8901677831143125, 8937693425390625, 8973854736328125}},
+        {setof({13, 11, 3, 2}), 22936, {1, 2, 3, 4, 6, 8, 9, 11, 12, 13, 16, 18},
+         {9003720398340096, 9004188867527997, 9007199254740992}},
+        {*smoothupto(17), 1328399, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         {9007135728228540, 9007162524015201, 9007199254740992}},
+        {*smoothupto(19), 3137783, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         {9007161979200000, 9007162524015201, 9007199254740992}},
+        {*smoothupto(31), 22850983, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         {9007195487987125, 9007198179828750, 9007199254740992}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.set));
+        const settable &t = *settableof(c.set);
+        EXPECT_EQ(settableof(c.set), &t);
+        EXPECT_EQ(t.values, nullptr);
+        ASSERT_EQ(t.slots, c.values + 2);
+        EXPECT_EQ(t[0], 0.0);
+        EXPECT_EQ(t[t.slots - 1], 0.0);
+        for (std::uint32_t i = 0; i < 12; ++i) EXPECT_EQ(t[i + 1], c.first12[i]);
+        for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(t[t.lastmember() - 2 + i], c.last3[i]);
+        for (std::uint32_t i = 2; i <= c.values; ++i) ASSERT_LT(t[i - 1], t[i]);
+    }
+}
+
+// The codes that every other set is kept in, made for the sets of the menu
+// too, give their tables slot by slot; the menu's sets themselves keep the
+// doubles.
+TEST(NumberSets, CodedTablesOfTheMenusSetsAreTheirTables) {
+    for (double code : {2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(code);
+        const codedset coded = generatecoded(*setofcode(code));
+        const std::vector<double> &doubles = *smoothtable(*setofcode(code));
+        ASSERT_EQ(coded.table.slots, doubles.size());
+        for (std::uint32_t i = 0; i < coded.table.slots; ++i) ASSERT_EQ(coded.table[i], doubles[i]) << i;
+        EXPECT_EQ(settableof(*setofcode(code))->values, doubles.data());
+    }
+}
+
+// The status line's names of sets: the menu's labels, the limits beyond,
+// subgroups, and for long lists of primes the shorter forms. Every set of
+// two primes or more has one of at most 23 characters, so that the status
+// line fits 80 columns with any number.
+TEST(NumberSets, EverySetHasAShortLabel) {
+    const struct {
+        numberset set;
+        const char *label;
+    } cases[] = {
+        {numberset::allintegers, "all integers"},
+        {numberset::smooth3, "3-smooth"},
+        {numberset::smooth13, "13-smooth"},
+        {setof({2, 3, 5}), "5-smooth"},
+        {*smoothupto(17), "17-smooth"},
+        {*smoothupto(31), "31-smooth"},
+        {setof({7, 3, 2}), "2.3.7 subgroup"},
+        {setof({3, 5, 7}), "3.5.7 subgroup"},
+        {setof({2, 3, 11, 13}), "2.3.11.13 subgroup"},
+        {setof({2, 3, 5, 7, 11, 13, 17, 23}), "23-smooth without 19"},
+        {setof({3, 5, 7, 11, 13, 17, 19, 23, 29, 31}), "31-smooth without 2"},
+        {setof({2, 5, 11, 17, 23, 29, 31}), "2.5.11.17.23.29.31"},
+    };
+    char label[setlabelwidth];
+    for (const auto &c : cases) EXPECT_EQ(std::string(label, writesetlabel(c.set, label)), c.label);
+    for (unsigned mask = 1; mask < 1u << primecount; ++mask) {
+        if (primesof(static_cast<numberset>(mask)).count < 2) continue;
+        ASSERT_LE(writesetlabel(static_cast<numberset>(mask), label), setlabelwidth) << mask;
+    }
 }
 
 // The codes are read once, where the answers come in, by exact equality:

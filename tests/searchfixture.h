@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -11,6 +12,19 @@
 // keep the codes the dialogue reads.
 inline searchstate freshsearch(double target, double numtype, double errortype) {
     return opensearch(target, *setofcode(numtype), *measureofcode(errortype));
+}
+
+// A set by its primes, such as {2, 3, 7}.
+inline numberset setof(std::initializer_list<std::uint64_t> primes) {
+    unsigned mask = 0;
+    for (std::uint64_t p : primes)
+        for (std::size_t k = 0; k < primecount; ++k)
+            if (setprimes[k] == p) mask |= 1u << k;
+    return static_cast<numberset>(mask);
+}
+
+inline searchstate freshsearch(double target, numberset set, double errortype) {
+    return opensearch(target, set, *measureofcode(errortype));
 }
 
 // A seeded draw from [0, 1), the same on every platform: 53 random bits.

@@ -26,22 +26,31 @@ namespace fractions {
 enum class measure { linear, logarithmic };
 
 // The integers that numerator and denominator are taken from: all integers,
-// or the p-smooth numbers up to 2^53 (no prime factor above p).
+// or the numbers from 1 to 2^53 whose prime factors all lie in a set of
+// primes up to 31: the p-smooth numbers (no prime factor above p), or a
+// subgroup such as 2.3.7 (no factor 5, nor any above 7).
 class numberset {
 public:
     // By the code of the tool's menu: 1 all integers, 2 to 6 the 3-, 5-, 7-,
     // 11- and 13-smooth numbers. Any other code throws std::invalid_argument
     // with the command line's message.
     static numberset fromcode(int code);
-    // A set as the command line reads its SET argument.
+    // A set as the command line reads its SET argument: a code of the menu,
+    // a prime limit ("17-limit", the 17-smooth numbers, from 3-limit to
+    // 31-limit), or two or more distinct primes up to 31 joined by dots, in
+    // any order ("2.3.7"). A text that is none throws std::invalid_argument
+    // with the command line's message.
     static numberset read(std::string_view text);
 
-    // The set's name in the table's status line, such as "5-smooth".
+    // The set's name in the table's status line, such as "5-smooth" or
+    // "2.3.7 subgroup": at most 23 characters.
     std::string label() const;
 
     bool operator==(const numberset &other) const { return id == other.id; }
 
 private:
+    // The mask of its primes (bit k for the k-th prime from 2); 0 for all
+    // integers.
     explicit numberset(int set) : id(set) {}
     int id;
     friend class search;

@@ -103,6 +103,32 @@ TEST(CommandLine, RejectsAnArgumentWithOneLineNamingItAndWhatIsAllowed) {
     }
 }
 
+// A set may also be named as only an argument can name it, a limit or a
+// subgroup, kept as written; a named set that is wrong says why.
+TEST(CommandLine, TakesNamedSets) {
+    const struct {
+        std::vector<const char *> arguments;
+        std::optional<double> numtype;
+        std::string namedset;
+    } cases[] = {
+        {{"1.5", "2.3.7", "1"}, none, "2.3.7"},
+        {{"1.5", " 17-limit"}, none, " 17-limit"},
+        {{"1.5", "2.0"}, 2, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(describe(c.arguments));
+        const commandline parsed = parse(c.arguments);
+        ASSERT_FALSE(parsed.finished) << parsed.err;
+        EXPECT_EQ(parsed.answers.numtype, c.numtype);
+        EXPECT_EQ(parsed.answers.namedset, c.namedset);
+    }
+    const commandline bad = parse({"1.5", "2.3.37", "1"});
+    EXPECT_TRUE(bad.finished);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "fractions: set must be two or more distinct primes up to 31 joined by dots, "
+                       "such as 2.3.7, not \"2.3.37\": 37 is above 31\n");
+}
+
 TEST(CommandLine, TakesTheListingOptions) {
     const struct {
         std::vector<const char *> arguments;

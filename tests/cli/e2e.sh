@@ -31,7 +31,7 @@ cmp -s "$firstpage" "$work/rows" || fail "answers partly as arguments: not the f
 cmp -s "$firstpage" "$work/rows" || fail "answers as arguments, output a pipe: not the first page"
 
 # A rejected answer: one line on standard error, status 1, nothing on standard output.
-for answers in "1.5 7" "1.5 1 2" "abc"; do
+for answers in "1.5 7" "1.5 1 2" "1.5 2.3.37" "1.5 10-limit" "abc"; do
     # shellcheck disable=SC2086
     "$program" $answers </dev/null >"$work/out" 2>"$work/err"
     expect "rejected $answers: status" $? 1
@@ -266,6 +266,18 @@ until t capture-pane -p -t table | cmp -s - "$here/../ui/screens/firstpage.txt";
     if [ "$(date +%s)" -gt "$deadline" ]; then
         fail "three arguments: the first page never shown"
         t capture-pane -p -t table
+        break
+    fi
+    sleep 0.05
+done
+# A subgroup named on the command line: its rows, and its name in the
+# status line.
+t new-session -d -s subgroup -x 80 -y 30 "'$program' 1.4983070768766815 2.3.7 1"
+deadline=$(($(date +%s) + 20))
+until t capture-pane -p -t subgroup | cmp -s - "$here/../ui/screens/subgroup.txt"; do
+    if [ "$(date +%s)" -gt "$deadline" ]; then
+        fail "a subgroup: its table never shown"
+        t capture-pane -p -t subgroup
         break
     fi
     sleep 0.05

@@ -53,6 +53,8 @@ rows=(
   "--rows all 0.1 1 1" "--rows 100 -1e-13 2 0" "--rows 200 123456.789 1 1"
   # numbers as people write them, each read to the same double everywhere
   "--rows 100 e^pi 1 1" "--rows 60 (1+sqrt(5))/2 1 0" "--rows all 1\\13<3> 6 1" "--rows 40 701.955c 3 1"
+  # prime subgroups and limits
+  "--rows all 1.4983070768766815 2.3.7 1" "--rows all 0.3 3.5.7 0" "--rows 40 1.0594630943592953 19-limit 1"
   # scales: an equal division, and a file from the source folder
   "--edo 31 --within 1 4 1" "--scale $here/../cli/scales/bohlenpierce.scl --rows 40 6 1"
 )

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <random>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "search/fractionsearch.h"
 #include "search/measure.h"
 #include "search/numbersets.h"
+#include "search/smoothratios.h"
 #include "searchfixture.h"
 
 namespace {
@@ -220,6 +222,165 @@ TEST(FastSearch, SeededSmoothSearchesAgreeToTheirEnd) {
                     << target << " set " << numtype << " measure " << errortype;
             }
         }
+    }
+}
+
+// Sets beyond the menu's, whose tables are kept as codes: subgroups with 2
+// and without it (then 3 is the base of the index), and limits up to 31.
+const numberset smallsubgroups[] = {setof({2, 3, 7}), setof({3, 5, 7}), setof({2, 3, 11, 13})};
+const numberset largesets[] = {*smoothupto(19), *smoothupto(31)};
+
+// Targets a few units off ratios of small numbers of every set, and others
+// spread in magnitude, drawn from a seed.
+std::vector<double> seededsettargets(std::uint64_t seed, int spread, int nearratios) {
+    std::mt19937_64 random(seed);
+    const double ratios[] = {1, 2, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 49, 64, 125};
+    std::vector<double> targets;
+    for (int i = 0; i < spread; ++i) {
+        const double magnitude = std::pow(10.0, 12.0 * unitdraw(random) - 6.0);
+        targets.push_back(random() & 1 ? -magnitude : magnitude);
+    }
+    for (int i = 0; i < nearratios; ++i) {
+        double x = ratios[random() % std::size(ratios)] / ratios[random() % std::size(ratios)];
+        const double towards = random() & 1 ? 0.0 : 1e9;
+        for (std::uint64_t k = random() % 3; k > 0; --k) x = std::nextafter(x, towards);
+        targets.push_back(x);
+    }
+    return targets;
+}
+
+// Small subgroups end within some 50,000 steps: the first steps of the
+// seeded targets, then whole searches, each twice beside one plain walk.
+TEST(FastSearch, SubgroupsAgreeWithThePlainWalk) {
+    const std::uint64_t budget = walkbudget();
+    std::vector<double> targets = hardtargets();
+    const std::vector<double> seeded = seededtargets();
+    for (std::size_t i = 0; i < seeded.size(); i += 3) targets.push_back(seeded[i]);
+    for (numberset set : smallsubgroups)
+        for (double target : targets)
+            for (double errortype : {0, 1})
+                EXPECT_TRUE(agree(freshsearch(target, set, errortype), budget / 10, budget / 100))
+                    << target << " set " << static_cast<int>(set) << " measure " << errortype;
+    for (numberset set : smallsubgroups)
+        for (double target : seededsettargets(20261217, 20, 20))
+            for (double errortype : {0, 1})
+                EXPECT_TRUE(agree(freshsearch(target, set, errortype), budget * 50, SIZE_MAX, 2))
+                    << target << " set " << static_cast<int>(set) << " measure " << errortype;
+}
+
+// The 19- and 31-limits run for millions of steps: the plain walk goes a
+// part of the way, and a jump beyond it must pass over nothing it records.
+// Targets near small ratios reach a narrow band within a few steps, and
+// from there on the search jumps.
+TEST(FastSearch, LargeSetsAgreeWithThePlainWalk) {
+    const std::uint64_t until = walkbudget() * 5;
+    // Each search gathers the fractions of a band or two, which costs far
+    // more than the walk beside it where the walks are short: fewer targets
+    // there (2 of them near small ratios under the sanitizers, 10 natively).
+    const int nearratios = static_cast<int>(std::min<std::uint64_t>(10, 2 + walkbudget() / 2000));
+    for (numberset set : largesets)
+        for (double target : seededsettargets(20261218, nearratios / 2, nearratios))
+            for (double errortype : {0, 1})
+                EXPECT_TRUE(agree(freshsearch(target, set, errortype), until, SIZE_MAX, 2))
+                    << target << " set " << static_cast<int>(set) << " measure " << errortype;
+}
+
+// A window of values as double products decide it: p/q lies in [low, high]
+// when p >= low q and p <= high q; below 1 the same with the parts' roles
+// changed and the bounds inverted, so that a sweep over the smaller part
+// stays short.
+struct valuewindow {
+    double low, high;
+    bool inverted;
+
+    bool holds(std::uint64_t p, std::uint64_t q) const {
+        const auto small = static_cast<double>(inverted ? q : p), large = static_cast<double>(inverted ? p : q);
+        return small >= low * large && small <= high * large;
+    }
+};
+
+valuewindow windowof(double low, double high) {
+    if (high >= 1) return {low, high, false};
+    return {1 / high, 1 / low, true};
+}
+
+// Every fraction in lowest terms of two members in a window, by one sweep
+// over the smaller part: the first larger part in the window only moves up
+// with it.
+std::vector<fraction> fractionsbetween(const settable &table, const valuewindow &w) {
+    std::vector<fraction> found;
+    const std::uint32_t last = table.lastmember();
+    std::uint32_t first = 1;
+    double firstmember = table[first];
+    for (std::uint32_t j = 1; j <= last; ++j) {
+        const double small = table[j];
+        while (firstmember < w.low * small && first < last) firstmember = table[++first];
+        if (firstmember < w.low * small) break;
+        for (std::uint32_t i = first; i <= last; ++i) {
+            const double large = i == first ? firstmember : table[i];
+            if (large > w.high * small) break;
+            const auto a = static_cast<std::uint64_t>(large), b = static_cast<std::uint64_t>(small);
+            if (std::gcd(a, b) == 1) found.push_back(w.inverted ? fraction{b, a} : fraction{a, b});
+        }
+    }
+    return found;
+}
+
+bool ismember(const settable &table, std::uint64_t value) {
+    const auto v = static_cast<double>(value);
+    std::uint32_t low = 1, high = table.lastmember();
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (table[middle] < v) low = middle + 1;
+        else high = middle;
+    }
+    return table[low] == v;
+}
+
+bool sameparts(const fraction &a, const fraction &b) { return a.p == b.p && a.q == b.q; }
+bool partsbefore(const fraction &a, const fraction &b) { return a.p < b.p || (a.p == b.p && a.q < b.q); }
+
+// The fractions the ratios find in a window, against the sweep: every one
+// the sweep finds, and only fractions in lowest terms of two members whose
+// log2 value is as visited. The windows lie around fractions of each set,
+// from deep below 1 to far above it, some as wide as a search takes them.
+TEST(FastSearch, RatiosFindEveryFractionOfAWindow) {
+    const struct {
+        numberset set;
+        double center;
+        double width;  // in log2; 0 for the widest a search takes
+    } cases[] = {
+        {setof({2, 3, 7}), 1.5, 0},          {setof({2, 3, 7}), 1.0594630943592953, 0},
+        {setof({3, 5, 7}), 7.0 / 5, 0},      {setof({3, 5, 7}), 0.3, 0},
+        {setof({2, 3, 11, 13}), 13.0 / 11, 0}, {*smoothupto(19), 1.0594630943592953, 0},
+        {*smoothupto(19), 3.0 / 2, 1e-9},    {*smoothupto(19), 1e-9, 0},
+        {*smoothupto(31), 1.0594630943592953, 0}, {*smoothupto(31), 31e12, 1e-6},
+        {*smoothupto(31), 1.0 / 29e12, 1e-6}, {*smoothupto(31), 2e9 / 7, 1e-12},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "set " << static_cast<int>(c.set) << " at " << c.center);
+        const settable &table = *settableof(c.set);
+        const smoothratios &r = *smoothratiosof(c.set);
+        const double width = c.width > 0 ? c.width : r.widest;
+        const double low = c.center * std::exp2(-width / 2), high = c.center * std::exp2(width / 2);
+        const valuewindow window = windowof(low, high);
+        std::vector<fraction> expected = fractionsbetween(table, window), found;
+        const double margin = 0x1p-40;
+        forsmoothfractions(r, std::log2(low) - margin, std::log2(high) + margin,
+                           [&](std::uint64_t p, std::uint64_t q, double log2value) {
+                               EXPECT_EQ(std::gcd(p, q), 1u) << p << "/" << q;
+                               EXPECT_TRUE(ismember(table, p) && ismember(table, q)) << p << "/" << q;
+                               EXPECT_NEAR(log2value, std::log2(static_cast<double>(p) / static_cast<double>(q)),
+                                           0x1p-40);
+                               if (window.holds(p, q)) found.push_back({p, q});
+                               return true;
+                           });
+        std::sort(found.begin(), found.end(), partsbefore);
+        std::sort(expected.begin(), expected.end(), partsbefore);
+        EXPECT_TRUE(std::adjacent_find(found.begin(), found.end(), sameparts) == found.end());
+        EXPECT_GT(expected.size(), 0u);
+        ASSERT_EQ(found.size(), expected.size());
+        EXPECT_TRUE(std::equal(found.begin(), found.end(), expected.begin(), sameparts));
     }
 }
 

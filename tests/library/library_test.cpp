@@ -87,6 +87,24 @@ TEST(Library, SearchesInEightThreadsGiveTheirRowsAlone) {
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(samerows(rows[i], expected[i])) << "search " << i;
 }
 
+// Searches in a set that no search has used yet, in eight threads at once:
+// the first of them makes its table and its ratios while the others wait,
+// and each gives the rows a search gives alone once they are made.
+TEST(Library, SearchesOfANewSetInEightThreadsGiveTheirRowsAlone) {
+    const char *sets[] = {"2.3.7.11", "17-limit"};
+    const double numbers[] = {1.0594630943592953, 0.3, 1.5e-3, 2718.281828459045};
+    std::vector<std::vector<fractions::row>> rows(8);
+    std::vector<std::thread> threads;
+    const auto searchof = [&](std::size_t i) {
+        return fractions::search(numbers[i % 4], fractions::numberset::read(sets[i / 4]),
+                                 i % 2 ? fractions::measure::logarithmic : fractions::measure::linear);
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        threads.emplace_back([&, i] { rows[i] = searchof(i).take(40); });
+    for (std::thread &t : threads) t.join();
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(samerows(rows[i], searchof(i).take(40))) << "search " << i;
+}
+
 // A program may round otherwise; the library sets its own modes and gives
 // the program's back.
 TEST(Library, RowsDoNotDependOnTheCallersRoundingMode) {
@@ -174,6 +192,59 @@ TEST(Library, ReadsTheArgumentsAsTheCommandLineDoes) {
         }
     }
     EXPECT_THROW(fractions::numberset::fromcode(0), std::invalid_argument);
+}
+
+// Beyond the menu's codes a set is a prime limit or primes joined by dots,
+// in any order; the same primes make the same set, a code's included.
+TEST(Library, ReadsLimitsAndSubgroups) {
+    const struct {
+        const char *text, *label;
+    } sets[] = {
+        {"17-limit", "17-smooth"}, {"31-limit", "31-smooth"}, {" 7.3.2 ", "2.3.7 subgroup"},
+        {"3.5.7", "3.5.7 subgroup"}, {"2.3.11.13", "2.3.11.13 subgroup"}, {"2.3.5", "5-smooth"},
+        {"3-limit", "3-smooth"}, {"02.03.07", "2.3.7 subgroup"},
+    };
+    for (const auto &s : sets) EXPECT_EQ(fractions::numberset::read(s.text).label(), s.label) << s.text;
+    EXPECT_EQ(fractions::numberset::read("5-limit"), fractions::numberset::fromcode(3));
+    EXPECT_EQ(fractions::numberset::read("5.3.2"), fractions::numberset::fromcode(3));
+    EXPECT_EQ(fractions::numberset::read("2.0"), fractions::numberset::fromcode(2));
+
+    const std::string limit = "set must be a prime limit from 3-limit to 31-limit, not ";
+    const std::string subgroup =
+        "set must be two or more distinct primes up to 31 joined by dots, such as 2.3.7, not ";
+    const struct {
+        const char *text;
+        std::string message;
+    } rejected[] = {
+        {"2.4", "set must be 1 to 6, not \"2.4\""},  // a number, so a code
+        {"2.3.37", subgroup + "\"2.3.37\": 37 is above 31"},
+        {"2.2.3", subgroup + "\"2.2.3\": 2 is given twice"},
+        {"2.3.4", subgroup + "\"2.3.4\": 4 is not a prime"},
+        {"2.3.1", subgroup + "\"2.3.1\": 1 is not a prime"},
+        {"2..3", subgroup + "\"2..3\": a prime is missing"},
+        {"2.3.", subgroup + "\"2.3.\": a prime is missing"},
+        {"2.3.99999999999999999999", subgroup + "\"2.3.99999999999999999999\": 99999999999999999999 is above 31"},
+        {"10-limit", limit + "\"10-limit\": 10 is not a prime"},
+        {"1-limit", limit + "\"1-limit\": 1 is not a prime"},
+        {"37-limit", limit + "\"37-limit\": 37 is above 31"},
+        {"2-limit", limit + "\"2-limit\": a set has two primes or more"},
+        {"-limit", "set must be 1 to 6, not \"-limit\""},
+        {"2.3.x", "set must be 1 to 6, not \"2.3.x\""},
+    };
+    for (const auto &r : rejected) {
+        try {
+            fractions::numberset::read(r.text);
+            ADD_FAILURE() << r.message;
+        } catch (const std::invalid_argument &e) {
+            EXPECT_EQ(e.what(), r.message);
+        }
+    }
+    fractions::search s("1.5", "2.3.7", "1");
+    const std::vector<fractions::row> rows = s.take(10);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.back().numerator.integer, 3);
+    EXPECT_EQ(rows.back().denominator.integer, 2);
+    EXPECT_TRUE(s.ended());
 }
 
 }  // namespace

@@ -105,6 +105,19 @@ TEST(Dialogue, TakesTheAnswersAsDoublesInTurn) {
     }
 }
 
+// A set named on the command line takes the set question's place as a code
+// does: only the measure is asked.
+TEST(Dialogue, TakesASetNamedBeforeIt) {
+    startfresh();
+    tablerun run;
+    std::istringstream input("1");
+    ASSERT_TRUE(dialogue(run, input, {1.5, std::nullopt, std::nullopt, "17-limit"}));
+    ASSERT_EQ(memory.snapshots.size(), 1u);
+    EXPECT_EQ(shown(0), measurequestion);
+    EXPECT_EQ(run.table.search->set(), fractions::numberset::read("17-limit"));
+    EXPECT_EQ(run.table.search->errormeasure(), fractions::measure::logarithmic);
+}
+
 TEST(Dialogue, RejectsAnAnswerOutsideItsCodesWithWrongForOneSecond) {
     const struct {
         const char *answers;
@@ -387,6 +400,36 @@ TEST(TableView, StatusLineNamesTheSetAndTheMeasure) {
                                        {3, "└──────────────────────────────────┴───────────────────┴───────────────────┘"},
                                        {4, c.status}}));
     }
+}
+
+// Limits and subgroups by their labels; the longest number with the
+// longest label and measure fills the line's 80 columns.
+TEST(TableView, StatusLineNamesLimitsAndSubgroups) {
+    const struct {
+        double target;
+        const char *set;
+        fractions::measure errortype;
+        const char *status;
+    } cases[] = {
+        {1.5, "17-limit", fractions::measure::linear, "Original number: 1.5, 17-smooth, linear error"},
+        {1.5, "7.3.2", fractions::measure::logarithmic, "Original number: 1.5, 2.3.7 subgroup, logarithmic error"},
+        {-0.1234567890123456, "17.13.11.7.5.3", fractions::measure::logarithmic,
+         "Original number: -0.1234567890123456, 3.5.7.11.13.17 subgroup, logarithmic error"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.set);
+        startfresh();
+        tablerun run;
+        run.table.search.emplace(c.target, fractions::numberset::read(c.set), c.errortype);
+        run.table.targettext = fractions::numbertext(c.target);
+        maketable(run);
+        EXPECT_EQ(drawn(run), screenwith({{0, "┌──────────────────────────────────┬───────────────────┬───────────────────┐"},
+                                       {1, "│fraction                          │number             │error              │"},
+                                       {2, "├──────────────────────────────────┼───────────────────┼───────────────────┤"},
+                                       {3, "└──────────────────────────────────┴───────────────────┴───────────────────┘"},
+                                       {4, c.status}}));
+    }
+    EXPECT_EQ(std::string(cases[2].status).size(), static_cast<std::size_t>(screenwidth));
 }
 
 const std::string firstrowfound = R"(┌──────────────────────────────────┬───────────────────┬───────────────────┐

@@ -49,6 +49,10 @@ same "" --format csv --rows 40 '(1+sqrt(5))/2' 1 0
 same "" 'sqrt(-2)' 1 0
 same "4 1" --edo 31 --within 1 --format scl
 same "" --scale tests/cli/scales/nosuch.scl 4 1
+# Prime subgroups and limits, and a set that is none.
+same "" 1.5 2.3.37
+same "" --format csv --rows all 1.4983070768766815 2.3.7 1
+same "" --format csv --rows 40 1.0594630943592953 19-limit 1
 same "1.5 2x 0" --format csv
 same "" --rows x
 same "" --help
