@@ -26,12 +26,14 @@ install: build
 test-native: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 
-# The whole suite with the software extended type in place of the x87's, so
-# that the two give the same bits here, where both can run; and with our own
-# 128-bit integer in place of the compiler's, as on 32-bit processors.
+# The arithmetic's and the search's tests, at their full budgets, with the
+# software extended type in place of the x87's, so that the two give the same
+# bits here, where both can run; and with our own 128-bit integer in place of
+# the compiler's, as on 32-bit processors. The rest of the suite runs on the
+# software type in the ARM64 build.
 test-soft:
 	$(CMAKE) -S . -B build-soft -DCMAKE_BUILD_TYPE=Release -DFRACTIONS_SOFT_EXTENDED=ON \
-	  -DFRACTIONS_PORTABLE_WIDE=ON -DFRACTIONS_BENCHMARKS=OFF
+	  -DFRACTIONS_PORTABLE_WIDE=ON -DFRACTIONS_CORE_ONLY=ON
 	$(CMAKE) --build build-soft -j $(JOBS)
 	ctest --test-dir build-soft --output-on-failure -j $(JOBS)
 
@@ -44,7 +46,7 @@ test-fuzz:
 	@if command -v clang++ >/dev/null 2>&1; then \
 	  $(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DFRACTIONS_FUZZ=ON && \
 	  $(CMAKE) --build build-fuzz -j $(JOBS) && \
-	  ctest --test-dir build-fuzz --output-on-failure -L fuzz; \
+	  ctest --test-dir build-fuzz --output-on-failure -j $(JOBS) -L fuzz; \
 	else echo "clang++ not found: the fuzz run was skipped"; fi
 
 # Cross build with MinGW-w64, tests under wine; the end-to-end smoke test

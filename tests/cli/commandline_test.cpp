@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -252,7 +251,7 @@ TEST(CommandLine, VersionIsOneLine) {
     EXPECT_TRUE(parsed.finished);
     EXPECT_EQ(parsed.status, 0);
     EXPECT_EQ(parsed.err, "");
-    EXPECT_TRUE(std::regex_match(parsed.out, std::regex("fractions [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << parsed.out;
+    EXPECT_EQ(parsed.out, "fractions " FRACTIONS_VERSION "\n");
 }
 
 // With a scale its pitches are the numbers: the arguments answer the set and

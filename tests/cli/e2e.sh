@@ -162,6 +162,18 @@ waitshown() {
     return 1
 }
 
+# Polls the pane until it equals the screen file $2 whole, for at most $3 seconds.
+waitscreen() {
+    local deadline=$(($(date +%s) + $3))
+    while [ "$(date +%s)" -le "$deadline" ]; do
+        t capture-pane -p -t "$1" | cmp -s - "$2" && return 0
+        sleep 0.05
+    done
+    fail "$1: the screen $(basename "$2") never shown"
+    t capture-pane -p -t "$1"
+    return 1
+}
+
 # Standard error a terminal: the progress line after half a second, cleared
 # by Ctrl+C, which ends the listing with its rows whole.
 t new-session -d -s progress -x 80 -y 30 \
@@ -261,27 +273,11 @@ expect "rejected in a terminal" "$(t capture-pane -p -t rejected | sed -n 1p)" '
 # All three answers as arguments: the table opens at once. Two of them: the
 # measure question is asked, with the set menu, as in the dialogue.
 t new-session -d -s table -x 80 -y 30 "'$program' 3.14159 1 0"
-deadline=$(($(date +%s) + 20))
-until t capture-pane -p -t table | cmp -s - "$here/../ui/screens/firstpage.txt"; do
-    if [ "$(date +%s)" -gt "$deadline" ]; then
-        fail "three arguments: the first page never shown"
-        t capture-pane -p -t table
-        break
-    fi
-    sleep 0.05
-done
+waitscreen table "$here/../ui/screens/firstpage.txt" 20
 # A subgroup named on the command line: its rows, and its name in the
 # status line.
 t new-session -d -s subgroup -x 80 -y 30 "'$program' 1.4983070768766815 2.3.7 1"
-deadline=$(($(date +%s) + 20))
-until t capture-pane -p -t subgroup | cmp -s - "$here/../ui/screens/subgroup.txt"; do
-    if [ "$(date +%s)" -gt "$deadline" ]; then
-        fail "a subgroup: its table never shown"
-        t capture-pane -p -t subgroup
-        break
-    fi
-    sleep 0.05
-done
+waitscreen subgroup "$here/../ui/screens/subgroup.txt" 20
 t new-session -d -s measure -x 80 -y 30 "'$program' 3.14159 1"
 waitline measure 29 '^Choose error type: linear \(0\) or logarithmic \(1\)$' 20
 waitline measure 13 '^                              1\. all integers$' 1

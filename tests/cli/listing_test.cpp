@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/listing.h"
@@ -236,9 +237,47 @@ TEST(Listing, ReadsTheAnswersNotGivenAsTheDialogueDoes) {
     }
 }
 
+// Takes word off the front of text, if it stands there.
+bool takeword(std::string_view &text, std::string_view word) {
+    if (text.substr(0, word.size()) != word) return false;
+    text.remove_prefix(word.size());
+    return true;
+}
+
+// Takes the whole number off the front of text, if one stands there.
+std::optional<std::uint64_t> takecount(std::string_view &text) {
+    const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
+    if (digits == 0) return std::nullopt;
+    const std::uint64_t count = std::stoull(std::string(text.substr(0, digits)));
+    text.remove_prefix(digits);
+    return count;
+}
+
+// A progress line: "fractions: [degree K of N: ]R rows, denominator D" and
+// what follows it. Gives K (0 without a degree) and R.
+struct progressline {
+    std::uint64_t degree = 0, rows = 0;
+    std::string_view rest;
+};
+std::optional<progressline> readprogress(std::string_view line) {
+    progressline read;
+    if (!takeword(line, "fractions: ")) return std::nullopt;
+    if (takeword(line, "degree")) {
+        std::optional<std::uint64_t> degree;
+        if (!takeword(line, " ") || !(degree = takecount(line)) || !takeword(line, " of ") || !takecount(line) ||
+            !takeword(line, ": "))
+            return std::nullopt;
+        read.degree = *degree;
+    }
+    const std::optional<std::uint64_t> rows = takecount(line);
+    if (!rows || !takeword(line, " rows, denominator ") || !takecount(line)) return std::nullopt;
+    read.rows = *rows;
+    read.rest = line;
+    return read;
+}
+
 // The row counts of the progress lines drawn; the last one is cleared.
 std::vector<std::uint64_t> progressdrawn(const std::string &error) {
-    const std::regex progress("fractions: ([0-9]+) rows, denominator [0-9]+ *");
     std::vector<std::uint64_t> counts;
     std::size_t width = 0;
     std::istringstream parts(error);
@@ -246,9 +285,9 @@ std::vector<std::uint64_t> progressdrawn(const std::string &error) {
     std::getline(parts, part, '\r');
     EXPECT_EQ(part, "");
     while (std::getline(parts, part, '\r')) {
-        std::smatch match;
-        if (std::regex_match(part, match, progress)) {
-            counts.push_back(std::stoull(match[1]));
+        const std::optional<progressline> line = readprogress(part);
+        if (line && line->degree == 0 && line->rest.find_first_not_of(' ') == std::string_view::npos) {
+            counts.push_back(line->rows);
             width = std::max(width, part.size());
         } else {
             EXPECT_EQ(part, std::string(width + 2, ' ')) << "the clearing blanks, the echo of ^C included";
@@ -528,10 +567,13 @@ TEST(Listing, AScaleEndsEarlyAndShowsItsProgressAsAListingDoes) {
         EXPECT_EQ(lines(streams.output).size(), c.lines);
         EXPECT_TRUE(streams.output.empty() || streams.output.back() == '\n');
         EXPECT_EQ(streams.ending, c.ending);
-        const std::regex progress("\rfractions: degree ([12]) of 2: ([0-9]+) rows, denominator [0-9]+ *");
         std::vector<std::string> drawn;
-        for (std::sregex_iterator at(streams.error.begin(), streams.error.end(), progress), end; at != end; ++at)
-            drawn.push_back((*at)[1].str() + ":" + (*at)[2].str());
+        std::istringstream parts(streams.error);
+        std::string part;
+        std::getline(parts, part, '\r');
+        while (std::getline(parts, part, '\r'))
+            if (const std::optional<progressline> line = readprogress(part); line && line->degree != 0)
+                drawn.push_back(std::to_string(line->degree) + ":" + std::to_string(line->rows));
         EXPECT_EQ(drawn, c.drawn);
     }
 }
