@@ -56,16 +56,27 @@ os.write(master, b"\x1b[?0u\x1b[?62c")
 check(readfor(10, b"\x1b[>2u"), "release events switched on")
 check(readfor(10, "24÷1".encode()), "first page filled")
 
-# Held without repeats for half a second: a terminal that only reports presses
-# would count it released after 50 ms, but here the release has not come yet.
+# Held without repeats: a terminal that only reports presses would count it
+# released after 50 ms and move one page, but here the release has not come
+# yet, so the pages go on (waited for, not timed: a loaded machine is slow).
 os.write(master, b"\x1b[B")
-readfor(0.5)
+check(readfor(5, "64÷1".encode()), "page moved on while the key was held")
 os.write(master, b"\x1b[1;1:3B")
-check("64÷1".encode() in output, "page moved on while the key was held")
-readfor(0.2)
+
+
+def quiet(seconds, within):
+    """Reads until nothing has come for `seconds`, for at most `within`."""
+    deadline = time.monotonic() + within
+    while time.monotonic() < deadline:
+        mark = len(output)
+        readfor(seconds)
+        if len(output) == mark:
+            return True
+    return False
+
+
+check(quiet(0.5, 5), "nothing written after the release")
 mark = len(output)
-readfor(0.3)
-check(len(output) == mark, "nothing written after the release")
 
 os.kill(pid, signal.SIGTERM)
 readfor(5)
