@@ -29,16 +29,36 @@ std::size_t membersupto(std::size_t k) { return tableslots[k] - 2; }
 // out may lie below `below` in the same buffer, ending where it ends: the
 // j multiples of p written so far are all below its count of them, so the
 // write stays behind the next number to read, or copies it onto itself.
+//
+// Which sequence gives the next one no branch could guess: both indexes move
+// by the outcome instead. Each sequence's next two candidates are held, so
+// that the loads of the one after them are made a step ahead of the compare
+// that needs them. k - j is i, the count of the first sequence's numbers
+// written, which never falls: once it is 3, out[j + 2] (the multiples' third
+// candidate, read before out[k] is written) is already written. The few steps
+// before that take the plain merge.
 void addprime(const double *below, std::size_t belowcount, double p, double *out,
               std::size_t count) {
+    const auto from = [&](std::size_t i) { return i < belowcount ? below[i] : INFINITY; };
     out[0] = 1.0;
-    std::size_t i = 1, j = 0;
-    // Which sequence gives the next one no branch could guess: both indexes
-    // move by the outcome instead.
-    for (std::size_t k = 1; k < count; ++k) {
-        const double a = i < belowcount ? below[i] : INFINITY, b = out[j] * p;
+    std::size_t i = 1, j = 0, k = 1;
+    for (; k < count && i < 3; ++k) {
+        const double a = from(i), b = out[j] * p;
         const bool first = a < b;
         out[k] = first ? a : b;
+        i += first;
+        j += !first;
+    }
+    if (k == count) return;  // a first sequence of one or two numbers may end it there
+    double a = from(i), anext = from(i + 1), b = out[j] * p, bnext = out[j + 1] * p;
+    for (; k < count; ++k) {
+        const double afar = from(i + 2), bfar = out[j + 2] * p;
+        const bool first = a < b;
+        out[k] = first ? a : b;
+        a = first ? anext : a;
+        anext = first ? afar : anext;
+        b = first ? b : bnext;
+        bnext = first ? bnext : bfar;
         i += first;
         j += !first;
     }
