@@ -18,13 +18,17 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Waits until file $1 holds something, for at most $2 seconds.
-waitfile() {
-    waitdeadline=$(($(date +%s) + $2))
-    while [ "$(date +%s)" -le "$waitdeadline" ]; do
-        [ -s "$1" ] && return 0
+# Runs the command after $1 until it succeeds, for at most $1 seconds.
+within() {
+    local limit=$1
+    shift
+    local deadline=$(($(date +%s) + limit))
+    while [ "$(date +%s)" -le "$deadline" ]; do
+        "$@" && return 0
         sleep 0.05
     done
-    fail "$1 never written"
     return 1
 }
+
+# Waits until file $1 holds something, for at most $2 seconds.
+waitfile() { within "$2" test -s "$1" || { fail "$1 never written"; return 1; }; }

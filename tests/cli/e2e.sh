@@ -138,41 +138,21 @@ expect "ended by SIGTERM: the file ends with a whole row" "$(tail -c 1 "$work/en
 command -v tmux >/dev/null 2>&1 || { echo "tmux not found: the terminal runs skipped"; exit 77; }
 printf 'set -g status off\nset -g default-terminal screen\n' >"$work/tmux.conf"
 
-# Polls the pane until line $2 (from 1) matches the pattern $3, for at most $4 seconds.
-waitline() {
-    local deadline=$(($(date +%s) + $4))
-    while [ "$(date +%s)" -le "$deadline" ]; do
-        t capture-pane -p -t "$1" | sed -n "$2p" | grep -Eq -- "$3" && return 0
-        sleep 0.05
-    done
-    fail "$1: line $2 never matched '$3'"
+# What the pane of session $1 shows: line $2 (from 1) matching the pattern
+# $3; any line matching the pattern $2; the whole screen of the file $2.
+linematches() { t capture-pane -p -t "$1" | sed -n "$2p" | grep -Eq -- "$3"; }
+shownmatches() { t capture-pane -p -t "$1" | grep -Eq -- "$2"; }
+screenequals() { t capture-pane -p -t "$1" | cmp -s - "$2"; }
+panefails() {
+    fail "$1: $2"
     t capture-pane -p -t "$1"
     return 1
 }
 
-# Polls the pane until one of its lines matches the pattern $2, for at most $3 seconds.
-waitshown() {
-    local deadline=$(($(date +%s) + $3))
-    while [ "$(date +%s)" -le "$deadline" ]; do
-        t capture-pane -p -t "$1" | grep -Eq -- "$2" && return 0
-        sleep 0.05
-    done
-    fail "$1: no line matched '$2'"
-    t capture-pane -p -t "$1"
-    return 1
-}
-
-# Polls the pane until it equals the screen file $2 whole, for at most $3 seconds.
-waitscreen() {
-    local deadline=$(($(date +%s) + $3))
-    while [ "$(date +%s)" -le "$deadline" ]; do
-        t capture-pane -p -t "$1" | cmp -s - "$2" && return 0
-        sleep 0.05
-    done
-    fail "$1: the screen $(basename "$2") never shown"
-    t capture-pane -p -t "$1"
-    return 1
-}
+# Each polls the pane for at most its last argument's seconds.
+waitline() { within "$4" linematches "$1" "$2" "$3" || panefails "$1" "line $2 never matched '$3'"; }
+waitshown() { within "$3" shownmatches "$1" "$2" || panefails "$1" "no line matched '$2'"; }
+waitscreen() { within "$3" screenequals "$1" "$2" || panefails "$1" "the screen $(basename "$2") never shown"; }
 
 # Standard error a terminal: the progress line after half a second, cleared
 # by Ctrl+C, which ends the listing with its rows whole.

@@ -21,17 +21,6 @@ question="What number you want to convert to fractions?"
 statusline="Original number: 3.14159, all integers, linear error"
 
 # Polls until the condition (a command) holds, for at most $1 seconds.
-within() {
-    limit=$1
-    shift
-    deadline=$(($(date +%s) + limit))
-    while [ "$(date +%s)" -le "$deadline" ]; do
-        "$@" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
 lineis() { [ "$(t capture-pane -p -t "$session" | sed -n "$1p")" = "$2" ]; }
 jobstopped() { ps -o stat= -p "$(cat "$dir/pid")" | grep -q T; }
 screenis() { t capture-pane -p -t "$session" | cmp -s - "$here/screens/$1.txt"; }
