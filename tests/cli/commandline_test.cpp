@@ -25,6 +25,14 @@ const std::string usage =
     "usage: fractions [--list] [--rows N|all] [--format F] [--max-denominator N]\n"
     "                 [--within E] [NUMBER [SET [MEASURE]]]\n";
 
+// A usage error: its line and the usage on standard error, status 2, nothing else.
+void expectusageerror(const commandline &parsed, const std::string &err) {
+    EXPECT_TRUE(parsed.finished);
+    EXPECT_EQ(parsed.status, 2);
+    EXPECT_EQ(parsed.out, "");
+    EXPECT_EQ(parsed.err, err + "\n" + usage);
+}
+
 TEST(CommandLine, EachArgumentAnswersItsQuestionByTheDialoguesRules) {
     const struct {
         std::vector<const char *> arguments;
@@ -222,11 +230,7 @@ TEST(CommandLine, AnUnknownOptionOrABadValueGetsItsErrorAndTheUsageLine) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(describe(c.arguments));
-        const commandline parsed = parse(c.arguments);
-        EXPECT_TRUE(parsed.finished);
-        EXPECT_EQ(parsed.status, 2);
-        EXPECT_EQ(parsed.out, "");
-        EXPECT_EQ(parsed.err, c.err + "\n" + usage);
+        expectusageerror(parse(c.arguments), c.err);
     }
 }
 
@@ -304,11 +308,7 @@ TEST(CommandLine, AScaleWithANumberOrScaleOptionsWithoutOneAreUsageErrors) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(describe(c.arguments));
-        const commandline parsed = parse(c.arguments);
-        EXPECT_TRUE(parsed.finished);
-        EXPECT_EQ(parsed.status, 2);
-        EXPECT_EQ(parsed.out, "");
-        EXPECT_EQ(parsed.err, c.err + "\n" + usage);
+        expectusageerror(parse(c.arguments), c.err);
     }
     const commandline rejected = parse({"--edo", "12", "7"});
     EXPECT_EQ(rejected.status, 1);

@@ -197,17 +197,21 @@ const std::string menuandquestions =
     "Choose a number set you want fractions to be made of\n"
     "Choose error type: linear (0) or logarithmic (1)\n";
 
+// Answers given as arguments, the rest on standard input (a terminal or
+// not), and what the listing then does: its status and standard error.
+struct answerscase {
+    givenanswers given;
+    const char *input;
+    bool terminal;
+    int status;
+    std::string err;
+};
+
 TEST(Listing, ReadsTheAnswersNotGivenAsTheDialogueDoes) {
     const std::string firstrows = tablerows(1.5, 2, 0, 3);
     const std::string set = "fractions: set must be 1 to 6, ";
     const std::string measure = "fractions: measure must be 0 (linear) or 1 (logarithmic), ";
-    const struct {
-        givenanswers given;
-        const char *input;
-        bool terminal;
-        int status;
-        std::string err;
-    } cases[] = {
+    const answerscase cases[] = {
         {{}, "1.5 2 0", false, 0, ""},
         {{}, "1.5\n\n2.0\n-0\n", false, 0, ""},
         {{}, "1.5 2 0x", false, 0, ""},  // the rest stays unread
@@ -276,15 +280,23 @@ std::optional<progressline> readprogress(std::string_view line) {
     return read;
 }
 
+// Standard error's text between its carriage returns, from its start.
+std::vector<std::string> returnparts(const std::string &error) {
+    std::vector<std::string> parts;
+    std::istringstream in(error);
+    for (std::string part; std::getline(in, part, '\r');) parts.push_back(part);
+    if (parts.empty()) parts.emplace_back();
+    return parts;
+}
+
 // The row counts of the progress lines drawn; the last one is cleared.
 std::vector<std::uint64_t> progressdrawn(const std::string &error) {
     std::vector<std::uint64_t> counts;
     std::size_t width = 0;
-    std::istringstream parts(error);
-    std::string part;
-    std::getline(parts, part, '\r');
-    EXPECT_EQ(part, "");
-    while (std::getline(parts, part, '\r')) {
+    const std::vector<std::string> parts = returnparts(error);
+    EXPECT_EQ(parts[0], "");
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        const std::string &part = parts[k];
         const std::optional<progressline> line = readprogress(part);
         if (line && line->degree == 0 && line->rest.find_first_not_of(' ') == std::string_view::npos) {
             counts.push_back(line->rows);
@@ -513,13 +525,7 @@ TEST(Listing, AScaleTakesTheSetAndTheMeasureAsTheDialogueDoes) {
     ASSERT_EQ(listthescale(s, {{}, 4, 1}, rows(3)), 0);
     const std::string listed = streams.output;
     const std::string questions = menuandquestions.substr(menuandquestions.find('\n') + 1);
-    const struct {
-        givenanswers given;
-        const char *input;
-        bool terminal;
-        int status;
-        std::string err;
-    } cases[] = {
+    const answerscase cases[] = {
         {{}, "4 1", false, 0, ""},
         {{}, "4 1", true, 0, questions},  // no number is asked for
         {{{}, 4, {}}, " 1 ", false, 0, ""},
@@ -568,11 +574,9 @@ TEST(Listing, AScaleEndsEarlyAndShowsItsProgressAsAListingDoes) {
         EXPECT_TRUE(streams.output.empty() || streams.output.back() == '\n');
         EXPECT_EQ(streams.ending, c.ending);
         std::vector<std::string> drawn;
-        std::istringstream parts(streams.error);
-        std::string part;
-        std::getline(parts, part, '\r');
-        while (std::getline(parts, part, '\r'))
-            if (const std::optional<progressline> line = readprogress(part); line && line->degree != 0)
+        const std::vector<std::string> parts = returnparts(streams.error);
+        for (std::size_t k = 1; k < parts.size(); ++k)
+            if (const std::optional<progressline> line = readprogress(parts[k]); line && line->degree != 0)
                 drawn.push_back(std::to_string(line->degree) + ":" + std::to_string(line->rows));
         EXPECT_EQ(drawn, c.drawn);
     }

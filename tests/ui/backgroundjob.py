@@ -12,15 +12,9 @@ import signal
 import sys
 import time
 
+from checks import check, finish
+
 program = sys.argv[1]
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
 
 pid, master = pty.fork()
 if pid == 0:
@@ -103,5 +97,4 @@ for process in (job, pid):
         pass
 os.waitpid(pid, 0)
 os.close(master)
-print("background job: %s" % ("all passed" if not failures else "%d failed" % len(failures)))
-sys.exit(1 if failures else 0)
+finish("background job")

@@ -11,17 +11,12 @@ import signal
 import sys
 import time
 
+from checks import check, finish
+
 program = sys.argv[1]
-failures = []
 sgr = re.compile(rb"\x1b\[[0-9;:]*m")
 sixteen = b"\x1b[0;93;40m"  # bright yellow on black
 truecolour = b"\x1b[38;2;255;255;0;48;2;0;0;0m"
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 def start(environment, command=None):
@@ -113,5 +108,4 @@ check(b"left[]" in output, "late answers dropped, not left for the shell: %r" % 
 os.waitpid(shell, 0)
 os.close(master)
 
-print("bare terminal: %s" % ("all passed" if not failures else "%d failed" % len(failures)))
-sys.exit(1 if failures else 0)
+finish("bare terminal")

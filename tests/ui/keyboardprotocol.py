@@ -11,15 +11,9 @@ import sys
 import termios
 import time
 
+from checks import check, finish
+
 program = sys.argv[1]
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-
 
 pid, master = pty.fork()
 if pid == 0:
@@ -89,5 +83,4 @@ try:
     check(termios.tcgetattr(master) == before, "terminal modes as before")
 except termios.error:
     pass  # the pseudo-terminal is gone with its last user
-print("keyboard protocol: %s" % ("all passed" if not failures else "%d failed" % len(failures)))
-sys.exit(1 if failures else 0)
+finish("keyboard protocol")
