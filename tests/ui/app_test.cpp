@@ -374,6 +374,15 @@ TEST(TableView, DrawsAtMostAPageBelowTheHeaderWithBorderAndStatusLine) {
     }
 }
 
+// The table with no row yet, under the status line given.
+std::string emptytablewith(const std::string &status) {
+    return screenwith({{0, "┌──────────────────────────────────┬───────────────────┬───────────────────┐"},
+                       {1, "│fraction                          │number             │error              │"},
+                       {2, "├──────────────────────────────────┼───────────────────┼───────────────────┤"},
+                       {3, "└──────────────────────────────────┴───────────────────┴───────────────────┘"},
+                       {4, status}});
+}
+
 // The status line names the set and the measure of the search; codes that
 // name none never get past the dialogue (only whole codes in range do).
 TEST(TableView, StatusLineNamesTheSetAndTheMeasure) {
@@ -394,11 +403,7 @@ TEST(TableView, StatusLineNamesTheSetAndTheMeasure) {
         tablerun run;
         opentable(run, 1.5, c.numtype, c.errortype);
         maketable(run);
-        EXPECT_EQ(drawn(run), screenwith({{0, "┌──────────────────────────────────┬───────────────────┬───────────────────┐"},
-                                       {1, "│fraction                          │number             │error              │"},
-                                       {2, "├──────────────────────────────────┼───────────────────┼───────────────────┤"},
-                                       {3, "└──────────────────────────────────┴───────────────────┴───────────────────┘"},
-                                       {4, c.status}}));
+        EXPECT_EQ(drawn(run), emptytablewith(c.status));
     }
 }
 
@@ -423,11 +428,7 @@ TEST(TableView, StatusLineNamesLimitsAndSubgroups) {
         run.table.search.emplace(c.target, fractions::numberset::read(c.set), c.errortype);
         run.table.targettext = fractions::numbertext(c.target);
         maketable(run);
-        EXPECT_EQ(drawn(run), screenwith({{0, "┌──────────────────────────────────┬───────────────────┬───────────────────┐"},
-                                       {1, "│fraction                          │number             │error              │"},
-                                       {2, "├──────────────────────────────────┼───────────────────┼───────────────────┤"},
-                                       {3, "└──────────────────────────────────┴───────────────────┴───────────────────┘"},
-                                       {4, c.status}}));
+        EXPECT_EQ(drawn(run), emptytablewith(c.status));
     }
     EXPECT_EQ(std::string(cases[2].status).size(), static_cast<std::size_t>(screenwidth));
 }
