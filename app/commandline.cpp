@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "answers.h"
+#include "text/reading.h"
 
 namespace {
 
@@ -81,7 +81,6 @@ once, silently.
 )";
 
 constexpr char allrows[] = "all";
-constexpr char whitespace[] = " \t\n\v\f\r";
 
 const char *const formatnames[] = {"text", "csv", "json", "scl"};
 constexpr listformat formats[] = {listformat::text, listformat::csv, listformat::json, listformat::scl};
@@ -93,9 +92,7 @@ bool readrows(const std::string &text, listingoptions &options) {
         return true;
     }
     std::uint64_t rows = 0;
-    const char *end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, rows);
-    if (error != std::errc{} || at != end || rows == 0) return false;
+    if (!readwhole(text, rows) || rows == 0) return false;
     options.allrows = false;
     options.rows = rows;
     return true;
@@ -104,9 +101,7 @@ bool readrows(const std::string &text, listingoptions &options) {
 // --max-denominator: a whole number from 1 up.
 bool readmaxdenominator(const std::string &text, listingoptions &options) {
     std::uint64_t bound = 0;
-    const char *end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, bound);
-    if (error != std::errc{} || at != end || bound == 0) return false;
+    if (!readwhole(text, bound) || bound == 0) return false;
     options.maxdenominator = bound;
     return true;
 }
@@ -206,7 +201,7 @@ std::string usageerror(const CLI::App &app, const CLI::ParseError &e) {
         if (option && readargument(question::number, first).rejection.empty())
             return quotedtext(first) + " is taken for an option: " +
                    (first[1] == '.' ? "write it " +
-                                          showntext("-0" + first.substr(1, first.find_last_not_of(whitespace)),
+                                          showntext("-0" + first.substr(1, first.find_last_not_of(blanks)),
                                                     longestquoted) +
                                           ", or put"
                                     : std::string("put")) +

@@ -1,5 +1,6 @@
 #include "answers.h"
 #include "app.h"
+#include "library/rows.h"
 #include "search/numbersets.h"
 
 namespace {
@@ -60,10 +61,6 @@ void clearscreen(consolestate &c) {
         for (int column = 0; column < screenwidth; ++column) cellat(c, row, column) = {' ', 0, textattribute};
 }
 
-fractions::measure publicmeasure(measurekind kind) {
-    return kind == measurekind::logarithmic ? fractions::measure::logarithmic : fractions::measure::linear;
-}
-
 }  // namespace
 
 bool dialogue(tablerun &run, std::istream &input, const givenanswers &given) {
@@ -93,7 +90,7 @@ bool dialogue(tablerun &run, std::istream &input, const givenanswers &given) {
     const std::optional<measurekind> kind = measureofcode(errortype);
     if (!answered || !kind) return reject(c, measurequestion);
 
-    run.table.search.emplace(target, chosenset(given, numtype), publicmeasure(*kind));
+    run.table.search.emplace(target, chosenset(given, numtype), fractions::publicmeasure(*kind));
     initcursor();
     placecursor(0, 0);
     beginkeypolling();

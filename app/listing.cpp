@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "answers.h"
+#include "library/rows.h"
 #include "search/numbersets.h"
 #include "text/decimalfield.h"
 #include "text/extended.h"
@@ -411,10 +412,7 @@ bool takesetandmeasure(answerreader &in, const givenanswers &given, double &numt
 }
 
 // A measure code that passed: 0 or 1.
-fractions::measure chosenmeasure(double errortype) {
-    return *measureofcode(errortype) == measurekind::logarithmic ? fractions::measure::logarithmic
-                                                                 : fractions::measure::linear;
-}
+fractions::measure chosenmeasure(double errortype) { return fractions::publicmeasure(*measureofcode(errortype)); }
 
 // ---- A scale's file
 

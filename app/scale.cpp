@@ -1,11 +1,10 @@
 #include "scale.h"
 
-#include <charconv>
 #include <cstdint>
-#include <system_error>
 
 #include "number/numberreader.h"
 #include "text/quoting.h"
+#include "text/reading.h"
 
 namespace {
 
@@ -119,14 +118,6 @@ bool readpitch(std::string_view line, scalepitch &pitch, std::string &reason) {
     }
     pitch = {std::string(text), r.value};
     return true;
-}
-
-// Digits only, and a value that fits.
-bool readwhole(std::string_view digits, std::uint64_t &value) {
-    if (!isdigits(digits)) return false;
-    const char *end = digits.data() + digits.size();
-    const std::from_chars_result r = std::from_chars(digits.data(), end, value);
-    return r.ec == std::errc{} && r.ptr == end;
 }
 
 // A count too large to hold cannot be met by the pitches that follow: it is

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app.h"
+#include "library/rows.h"
+#include "search/numbersets.h"
 
 namespace {
 
@@ -45,10 +47,6 @@ const line bottomborder = boxline("\xC0\xC1\xC1\xD9", horizontal);
 
 constexpr char notice[] = "This table may be incomplete";
 
-const char *measurelabel(fractions::measure m) {
-    return m == fractions::measure::logarithmic ? "logarithmic" : "linear";
-}
-
 void writeline(consolestate &c, int row, const line &l) { writetext(c, row, 0, l.data(), l.size()); }
 
 void writeheader(consolestate &c) {
@@ -75,7 +73,7 @@ void blankscreen(consolestate &c) {
 void writestatusline(tablerun &run, int row) {
     const fractions::search &s = *run.table.search;
     const std::string text = "Original number: " + run.table.targettext + ", " + s.set().label() +
-                             ", " + measurelabel(s.errormeasure()) + " error";
+                             ", " + measurelabel(fractions::kindof(s.errormeasure())) + " error";
     writetext(run.console, row, 0, text.data(), text.size());
 }
 

@@ -7,6 +7,7 @@
 
 #include "number/numberreader.h"
 #include "search/numbersets.h"
+#include "text/reading.h"
 #include "text/quoting.h"
 
 namespace {
@@ -22,7 +23,6 @@ const rule rules[] = {
     {"measure", "0 (linear) or 1 (logarithmic)"},
 };
 constexpr char toolarge[] = "at most 1.7976931348623157e308 in size";
-constexpr char whitespace[] = " \t\n\v\f\r";
 
 const rule &ruleof(question q) { return rules[static_cast<int>(q)]; }
 
@@ -61,7 +61,7 @@ answerread readanswer(question q, const std::string &text) {
 
 answerread readwhole(question q, const std::string &text) {
     answerread a = readanswer(q, text);
-    if (a.rejection.empty() && text.find_first_not_of(whitespace, a.used) != std::string::npos)
+    if (a.rejection.empty() && text.find_first_not_of(blanks, a.used) != std::string::npos)
         a.rejection = rejection(q, text);
     return a;
 }
@@ -141,20 +141,19 @@ std::optional<numberset> readsubgroup(const std::string &dotted, std::string &re
 }  // namespace
 
 setargument readsetargument(const std::string &text) {
-    const answerread a = readwhole(question::set, text);
-    setargument read;
-    if (a.rejection.empty()) {
-        read.code = a.value;
-        return read;
-    }
-    const std::size_t first = text.find_first_not_of(whitespace);
-    const std::string word =
-        first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(whitespace) + 1 - first);
-    const std::size_t suffix = word.size() > sizeof limitsuffix - 1 ? word.size() - (sizeof limitsuffix - 1) : 0;
     // A number as a whole is a code, even one that no subgroup could be read
     // from otherwise (2.5).
-    const answerread n = readanswer(question::number, text);
-    const bool number = n.rejection.empty() && text.find_first_not_of(whitespace, n.used) == std::string::npos;
+    const answerread n = readwhole(question::number, text);
+    const bool number = n.rejection.empty();
+    setargument read;
+    if (number && setofcode(n.value)) {
+        read.code = n.value;
+        return read;
+    }
+    const std::size_t first = text.find_first_not_of(blanks);
+    const std::string word =
+        first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(blanks) + 1 - first);
+    const std::size_t suffix = word.size() > sizeof limitsuffix - 1 ? word.size() - (sizeof limitsuffix - 1) : 0;
     if (!number && suffix > 0 && word.compare(suffix, std::string::npos, limitsuffix) == 0 &&
         alldigits(word.substr(0, suffix))) {
         read.named = readlimit(word.substr(0, suffix), read.rejection, text);
@@ -162,7 +161,7 @@ setargument readsetargument(const std::string &text) {
                word.find_first_not_of("0123456789.") == std::string::npos) {
         read.named = readsubgroup(word, read.rejection, text);
     } else {
-        read.rejection = a.rejection;
+        read.rejection = rejection(question::set, text);
     }
     return read;
 }

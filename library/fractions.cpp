@@ -26,10 +26,6 @@ double readtext(question q, std::string_view text) {
 ::numberset internalset(int id) { return static_cast<::numberset>(id); }
 int setid(::numberset set) { return static_cast<int>(set); }
 
-measurekind kindof(measure m) {
-    return m == measure::logarithmic ? measurekind::logarithmic : measurekind::linear;
-}
-
 // The two signs of code page 437 that a fraction's text holds, in UTF-8;
 // everything else in the texts is ASCII.
 void appendutf8(std::string &text, const char *from, std::size_t length) {
@@ -71,8 +67,7 @@ std::string numberset::label() const {
 double readnumber(std::string_view text) { return readtext(question::number, text); }
 
 measure readmeasure(std::string_view text) {
-    const measurekind kind = *measureofcode(readtext(question::measure, text));
-    return kind == measurekind::logarithmic ? measure::logarithmic : measure::linear;
+    return publicmeasure(*measureofcode(readtext(question::measure, text)));
 }
 
 rowtexts texts(const row &r) {
@@ -144,9 +139,7 @@ double search::number() const { return walk->walk.target; }
 
 numberset search::set() const { return numberset(setid(walk->walk.numtype)); }
 
-measure search::errormeasure() const {
-    return walk->walk.errortype == measurekind::logarithmic ? measure::logarithmic : measure::linear;
-}
+measure search::errormeasure() const { return publicmeasure(walk->walk.errortype); }
 
 double search::denominator() const { return walk->walk.number2; }
 

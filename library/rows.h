@@ -5,8 +5,16 @@
 #include <fractions/fractions.h>
 #include "search/searchstate.h"
 
-// A row of the search as the library hands it out, and back.
+// A row and a measure of the search as the library hands them out, and back.
 namespace fractions {
+
+inline measurekind kindof(measure m) {
+    return m == measure::logarithmic ? measurekind::logarithmic : measurekind::linear;
+}
+
+inline measure publicmeasure(measurekind kind) {
+    return kind == measurekind::logarithmic ? measure::logarithmic : measure::linear;
+}
 
 // The walk's parts are whole numbers up to 2^53, or infinite.
 inline part partof(double x) {

@@ -8,8 +8,7 @@
 #include <string_view>
 
 #include "bigint.h"
-
-constexpr char blanks[] = " \t\n\v\f\r";
+#include "text/reading.h"
 
 struct numeral {
     std::size_t end = 0;  // the position after it

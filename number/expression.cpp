@@ -85,7 +85,7 @@ int failafteroperand(parser &p) {
     if (c == ')') return fail(p, p.at, reasons::unbalanced);
     if (c == '\\') return fail(p, p.at, reasons::missingcount);
     if (c == '<') return fail(p, p.at, reasons::periodplace);
-    if (isletter(c) && (p.at + 1 == p.text.size() || !isletter(p.text[p.at + 1])) && c == 'c') {
+    if (c == 'c' && (p.at + 1 == p.text.size() || !isletter(p.text[p.at + 1]))) {
         return fail(p, p.at, reasons::centsalone);
     }
     if (isdigit(c) || isletter(c) || c == '(' || c == '.') return fail(p, p.at, reasons::missingoperator);
