@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "answers.h"
 #include "library/rows.h"
 #include "search/numbersets.h"
+#include "search/resultrows.h"
 #include "text/decimalfield.h"
 #include "text/extended.h"
 
@@ -24,7 +26,6 @@ constexpr int writefailedstatus = 1;
 
 // ---- The formats
 
-constexpr std::size_t fractioncolumn = 34;  // the fraction's width in the table, in characters
 constexpr std::size_t longestline = 256;   // far above the longest row of any format
 
 char *writedigits(char *at, std::uint64_t v) { return at + writeinteger(v, at); }
@@ -39,9 +40,11 @@ char *writeword(char *at, const char (&word)[n]) {
     return writebytes(at, word, n - 1);
 }
 
-std::uint64_t magnitude(std::int64_t integer) {
-    return integer < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(integer)
-                       : static_cast<std::uint64_t>(integer);
+// A whole number with its sign.
+char *writesigned(char *at, std::int64_t v) {
+    if (v < 0) *at++ = '-';
+    const auto bits = static_cast<std::uint64_t>(v);
+    return writedigits(at, v < 0 ? 0 - bits : bits);
 }
 
 // The fraction as the table shows it, in UTF-8; returns its end, and its
@@ -50,13 +53,13 @@ char *writefraction(char *at, const fractions::row &r, std::size_t &characters) 
     char *from = at;
     std::size_t wide = 0;  // bytes beyond the first of the signs' UTF-8 forms
     const auto part = [&](const fractions::part &p) {
-        if (p.integer < 0) *at++ = '-';
-        if (p.infinite) {
-            at = writeword(at, "\xE2\x88\x9E");  // the infinity sign
-            wide += 2;
-        } else {
-            at = writedigits(at, magnitude(p.integer));
+        if (!p.infinite) {
+            at = writesigned(at, p.integer);
+            return;
         }
+        if (p.integer < 0) *at++ = '-';
+        at = writeword(at, "\xE2\x88\x9E");  // the infinity sign
+        wide += 2;
     };
     part(r.numerator);
     at = writeword(at, "\xC3\xB7");  // the division sign
@@ -66,13 +69,8 @@ char *writefraction(char *at, const fractions::row &r, std::size_t &characters) 
     return at;
 }
 
-// A value or error field without the blanks it is filled up with (the
-// fixed words' own included).
-char *writetrimmed(char *at, double x) {
-    std::size_t kept = writedecimal(x, at);
-    while (kept > 0 && at[kept - 1] == ' ') --kept;
-    return at + kept;
-}
+// A value or error field without the blanks it is filled up with.
+char *writetrimmed(char *at, double x) { return at + writetrimmeddecimal(x, at); }
 
 char *writeblanks(char *at, std::size_t count) {
     std::memset(at, ' ', count);
@@ -84,7 +82,7 @@ char *writeblanks(char *at, std::size_t count) {
 char *textrow(char *at, const fractions::row &r) {
     std::size_t characters = 0;
     at = writefraction(at, r, characters);
-    at = writeblanks(at, fractioncolumn - characters + 1);
+    at = writeblanks(at, fractionwidth - characters + 1);
     writedecimal(r.value, at);
     at = writeblanks(at + fieldwidth, 1);
     at = writetrimmed(at, r.error);
@@ -94,23 +92,21 @@ char *textrow(char *at, const fractions::row &r) {
 
 std::string textheader() {
     std::string text = "fraction";
-    text.resize(fractioncolumn + 1, ' ');
+    text.resize(fractionwidth + 1, ' ');
     text += "number";
-    text.resize(fractioncolumn + 1 + fieldwidth + 1, ' ');
+    text.resize(fractionwidth + 1 + fieldwidth + 1, ' ');
     text += "error\n";
     return text;
 }
 
 char *csvpart(char *at, const fractions::part &p) {
     if (p.infinite) return p.integer < 0 ? writeword(at, "-inf") : writeword(at, "inf");
-    if (p.integer < 0) *at++ = '-';
-    return writedigits(at, magnitude(p.integer));
+    return writesigned(at, p.integer);
 }
 
 char *jsonpart(char *at, const fractions::part &p) {
     if (p.infinite) return writeword(at, "null");
-    if (p.integer < 0) *at++ = '-';
-    return writedigits(at, magnitude(p.integer));
+    return writesigned(at, p.integer);
 }
 
 // The texts hold digits, '.', '-', '+' and letters only: nothing that CSV
@@ -192,7 +188,7 @@ std::string jsontext(const std::string &text) {
 
 std::string trimmedtext(double x) {
     char field[fieldwidth];
-    return std::string(field, static_cast<std::size_t>(writetrimmed(field, x) - field));
+    return std::string(field, writetrimmeddecimal(x, field));
 }
 
 std::string scaleheader(listformat format) {
@@ -209,22 +205,22 @@ void appenddegree(std::string &text, const std::string &degree, const scalepitch
     text += degree + ": " + p.text + ", number " + trimmedtext(p.value) + '\n';
 }
 
-void appendscalerow(std::string &text, listformat format, std::uint64_t degree, const scalepitch &p,
-                    const fractions::row &row) {
-    char line[longestline];
-    char *end = line;
+// What each row of a degree begins with: csv and json name the degree and
+// its pitch. Made once a degree.
+std::string scalerowprefix(listformat format, std::uint64_t degree, const scalepitch &p) {
     switch (format) {
+    case listformat::csv: return std::to_string(degree) + ',' + p.text + ',';
+    case listformat::json: return "{\"degree\":" + std::to_string(degree) + ",\"pitch\":\"" + jsontext(p.text) + "\",";
     case listformat::text:
-    case listformat::scl: end = rowline(line, format, row); break;
-    case listformat::csv:
-        text += std::to_string(degree) + ',' + p.text + ',';
-        end = csvrow(line, row);
-        break;
-    case listformat::json:
-        text += "{\"degree\":" + std::to_string(degree) + ",\"pitch\":\"" + jsontext(p.text) + "\",";
-        end = jsonfields(line, row);
-        break;
+    case listformat::scl: break;
     }
+    return "";
+}
+
+void appendscalerow(std::string &text, listformat format, const std::string &prefix, const fractions::row &row) {
+    char line[longestline];
+    char *end = format == listformat::json ? jsonfields(line, row) : rowline(line, format, row);
+    text += prefix;
     text.append(line, static_cast<std::size_t>(end - line));
 }
 
@@ -290,6 +286,7 @@ struct listingrun {
     const scale *listed = nullptr;  // the scale, with the degree (from 1) being listed and its pitch
     std::uint64_t degree = 0;
     scalepitch pitch{};
+    std::string rowprefix{};  // what each row of the degree begins with
     std::uint64_t frequency = 0;
     std::uint64_t start = 0;
     std::uint64_t lastflush = 0;
@@ -301,9 +298,13 @@ struct listingrun {
     std::optional<fractions::row> last{};  // the last of them
     std::string pending{};  // whole rows not written yet
     std::string reason{};   // why the rows could not be written, or the scale not listed whole
+    const extendedmode mode{};  // the rows' texts are made in the modes of the digits, held for the run
 };
 
-void beginrun(listingrun &run) {
+// The listing's signals taken, the clock started, the header pending.
+void beginrun(listingrun &run, std::string header) {
+    startlisting();
+    run.pending = std::move(header);
     run.frequency = tickspersecond();
     run.start = run.lastflush = run.clock();
     // Rows on the same terminal would run through the line.
@@ -355,7 +356,7 @@ bool withinerror(const listingoptions &options, const fractions::row &r) {
 
 void appendrow(listingrun &run, const fractions::row &r) {
     if (!run.listed) return appendlistingrow(run.pending, run.options.format, r);
-    appendscalerow(run.pending, run.options.format, run.degree, run.pitch, r);
+    appendscalerow(run.pending, run.options.format, run.rowprefix, r);
 }
 
 // Each row is written out as it comes and kept nowhere: an endless table
@@ -455,13 +456,9 @@ int listing(const listingoptions &options, const givenanswers &given, std::istre
         return rejectstatus;
 
     fractions::search search(target, chosenset(given, numtype), chosenmeasure(errortype));
-    startlisting();
-    // The rows' texts are made in the modes of the digits, held for the run.
-    const extendedmode mode;
     listingrun run{options, clock};
     run.search = &search;
-    beginrun(run);
-    run.pending = listingheader(options.format);
+    beginrun(run, listingheader(options.format));
     return endrun(run, listrows(run));
 }
 
@@ -473,12 +470,9 @@ int listscale(const listingoptions &options, const scale &s, const givenanswers 
 
     const fractions::numberset set = chosenset(given, numtype);
     const fractions::measure m = chosenmeasure(errortype);
-    startlisting();
-    const extendedmode mode;
     listingrun run{options, clock};
     run.listed = &s;
-    beginrun(run);
-    run.pending = scaleheader(options.format);
+    beginrun(run, scaleheader(options.format));
     const bool writesfile = options.format == listformat::scl;
     std::vector<scaleratio> ratios;
     for (run.degree = 1; run.degree <= degreesof(s); ++run.degree) {
@@ -491,6 +485,7 @@ int listscale(const listingoptions &options, const scale &s, const givenanswers 
         run.search = &search;
         run.rows = 0;
         run.last.reset();
+        run.rowprefix = scalerowprefix(options.format, run.degree, run.pitch);
         if (options.format == listformat::text) appenddegree(run.pending, degreetext(run), run.pitch);
         const stop why = listrows(run);
         if (why != stop::finished) return endrun(run, why);

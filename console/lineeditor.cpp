@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "cp437.h"
+#include "text/quoting.h"
 
 namespace lineeditor {
 namespace {

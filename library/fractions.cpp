@@ -40,9 +40,7 @@ void appendutf8(std::string &text, const char *from, std::size_t length) {
 
 std::string trimmedfield(double x) {
     char field[fieldwidth];
-    std::size_t length = writedecimal(x, field);
-    while (length > 0 && field[length - 1] == ' ') --length;
-    return std::string(field, length);
+    return std::string(field, writetrimmeddecimal(x, field));
 }
 
 }  // namespace

@@ -181,6 +181,12 @@ std::size_t writedecimal(double x, char *out) {
     return buildwhole(x < 0, static_cast<std::uint64_t>(whole), places, out);
 }
 
+std::size_t writetrimmeddecimal(double x, char *out) {
+    std::size_t length = writedecimal(x, out);
+    while (length > 0 && out[length - 1] == ' ') --length;
+    return length;
+}
+
 std::size_t writeinteger(std::uint64_t v, char *out) {
     const int count = digitcount(v);
     writedigits(out, v, count);

@@ -18,6 +18,10 @@ using decimalfield = std::array<char, fieldwidth + 1>;
 // a fixed word).
 std::size_t writedecimal(double x, char *out);
 
+// The same field without the blanks it is filled up with, a fixed word's own
+// included; returns its length. out holds 19 characters.
+std::size_t writetrimmeddecimal(double x, char *out);
+
 // Writes the decimal digits of v into out; returns how many, at most 20.
 std::size_t writeinteger(std::uint64_t v, char *out);
 
