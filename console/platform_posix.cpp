@@ -163,21 +163,23 @@ extern "C" void onsignal(int signal) {
     errno = savederrno;
 }
 
-// A signal the parent ignored (nohup) stays ignored, and one that someone
-// else handles (a sanitizer's runtime) stays theirs. No SA_RESTART: a call
-// blocked when the signal comes returns, and its caller looks at the flags.
-void takesignal(int signal) {
+// A signal the parent ignored (nohup, a background job) stays ignored, and
+// one that someone else handles (a sanitizer's runtime) stays theirs. No
+// SA_RESTART: a call blocked when the signal comes (a read, a write on a full
+// pipe) returns, and its caller looks at the flags. True when taken.
+bool takesignal(int signal, void (*handler)(int)) {
     struct sigaction previous {};
-    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) return;
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) return false;
     struct sigaction action {};
-    action.sa_handler = onsignal;
+    action.sa_handler = handler;
     sigfillset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
+    return sigaction(signal, &action, nullptr) == 0;
 }
 
-void drainwakepipe() {
+// Empties a self-pipe, whose read end does not block.
+void drain(int fd) {
     char buffer[64];
-    while (read(term.wakepipe[0], buffer, sizeof buffer) > 0) {}
+    while (read(fd, buffer, sizeof buffer) > 0) {}
 }
 
 // Every mode undone; first, the end of a synchronised update, in case a
@@ -226,7 +228,7 @@ void writeout(const std::string &bytes, std::uint64_t deadline) {
         if (deadline == nodeadline) {
             if (pendingsignal != 0) endbysignal(pendingsignal);
             if (stoprequested != 0) return;
-            if (n <= 0 && poll(watched, 2, -1) > 0 && watched[1].revents != 0) drainwakepipe();
+            if (n <= 0 && poll(watched, 2, -1) > 0 && watched[1].revents != 0) drain(term.wakepipe[0]);
         } else {
             const std::uint64_t at = now();
             if (at >= deadline) return;
@@ -434,7 +436,7 @@ void stop() {
     keepemergency();
     ::signal(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
-    takesignal(SIGTSTP);
+    takesignal(SIGTSTP, onsignal);
     resume();
 }
 
@@ -557,7 +559,7 @@ woken waitterminal(bool keys, int other, int timeout) {
                          {term.tty, static_cast<short>(keys ? POLLIN : 0), 0},
                          {other, POLLIN, 0}};
     if (poll(watched, 3, timeout) <= 0) return {false, false};
-    if (watched[0].revents != 0) drainwakepipe();
+    if (watched[0].revents != 0) drain(term.wakepipe[0]);
     if (watched[1].revents & gone) hangup();
     return {(watched[1].revents & POLLIN) != 0, watched[2].revents != 0};
 }
@@ -596,9 +598,9 @@ openstatus openconsole() {
     term.truecolor = colourterm && (strcasecmp(colourterm, "truecolor") == 0 ||
                                     strcasecmp(colourterm, "24bit") == 0);
     querysize();
-    for (int signal : endingsignals) takesignal(signal);
-    for (int signal : faultsignals) takesignal(signal);
-    for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) takesignal(signal);
+    for (int signal : endingsignals) takesignal(signal, onsignal);
+    for (int signal : faultsignals) takesignal(signal, onsignal);
+    for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) takesignal(signal, onsignal);
     std::atexit(handback);
     term.lineinput = iscontrolling(STDIN_FILENO);
     if (term.lineinput) {
@@ -788,18 +790,6 @@ extern "C" void onlistingsignal(int signal) {
     errno = savederrno;
 }
 
-// As for the terminal: one ignored by whoever started the program (nohup, a
-// background job) stays ignored, one handled by someone else stays theirs.
-// No SA_RESTART, so that a write blocked on a full pipe returns.
-bool takelistingsignal(int signal) {
-    struct sigaction previous {};
-    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) return false;
-    struct sigaction flag {};
-    flag.sa_handler = onlistingsignal;
-    sigfillset(&flag.sa_mask);
-    return sigaction(signal, &flag, nullptr) == 0;
-}
-
 int descriptorof(platform::standardstream stream) {
     switch (stream) {
     case platform::standardstream::input: return STDIN_FILENO;
@@ -821,12 +811,7 @@ void servelistingstop() {
     listingside.undo.clear();
     ::signal(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
-    takelistingsignal(SIGTSTP);
-}
-
-void drainlistingwake() {
-    char buffer[64];
-    while (listingside.wakepipe[0] >= 0 && read(listingside.wakepipe[0], buffer, sizeof buffer) > 0) {}
+    takesignal(SIGTSTP, onlistingsignal);
 }
 
 // Waits until the stream takes more (or shows an error, which the write
@@ -837,7 +822,7 @@ bool waitwritable(int fd) {
         servelistingstop();
         const bool ending = listingsignal != 0;
         pollfd watched[2] = {{fd, POLLOUT, 0}, {listingside.wakepipe[0], POLLIN, 0}};
-        if (poll(watched, 2, ending ? 0 : -1) > 0 && watched[1].revents != 0) drainlistingwake();
+        if (poll(watched, 2, ending ? 0 : -1) > 0 && watched[1].revents != 0) drain(listingside.wakepipe[0]);
         if (watched[0].revents != 0) return true;
         if (ending) return false;
     }
@@ -896,10 +881,10 @@ void beginlisting() {
         listingwake = listingside.wakepipe[1];
     }
     for (int signal : endingsignals) {
-        const bool taken = takelistingsignal(signal);
+        const bool taken = takesignal(signal, onlistingsignal);
         if (signal == SIGPIPE) listingside.pipetaken = taken;
     }
-    takelistingsignal(SIGTSTP);
+    takesignal(SIGTSTP, onlistingsignal);
 }
 
 bool interruptrequested() {
