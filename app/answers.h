@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "console/console.h"
 #include "library/arguments.h"
 
 // The dialogue's three questions and its set menu, for the answers typed on
@@ -18,3 +19,13 @@ constexpr char setmenu[] =
 
 // A message of the program's own, as it goes to standard error.
 inline std::string programmessage(const std::string &text) { return "fractions: " + text; }
+
+// Writes text to standard error as it is; where standard error cannot take
+// it, there is nowhere left to say so.
+inline void writeerror(const std::string &text) {
+    std::string reason;
+    writetostream(standardstream::error, text.data(), text.size(), reason);
+}
+
+// Writes a message of the program's own to standard error, as one line.
+inline void writemessage(const std::string &text) { writeerror(programmessage(text) + '\n'); }

@@ -226,10 +226,6 @@ void appendscalerow(std::string &text, listformat format, const std::string &pre
 
 // ---- The answers
 
-void writeerror(const std::string &text) {
-    std::string reason;
-    writetostream(standardstream::error, text.data(), text.size(), reason);
-}
 
 // The answers still to come are read as the dialogue reads them: what
 // follows a number in the same word stays there for the next answer.
@@ -259,12 +255,12 @@ bool takeanswer(answerreader &in, question q, const std::optional<double> &given
     }
     if (in.asking) ask(q);
     if (in.pending.empty() && !(in.input >> in.pending)) {
-        writeerror(programmessage(endofinput(q)) + '\n');
+        writemessage(endofinput(q));
         return false;
     }
     const answerread a = readanswer(q, in.pending);
     if (!a.rejection.empty()) {
-        writeerror(programmessage(a.rejection) + '\n');
+        writemessage(a.rejection);
         return false;
     }
     value = a.value;
@@ -395,10 +391,10 @@ int endrun(listingrun &run, stop why) {
     case stop::interrupted: return finishlisting(listingend::interrupted, 0);
     case stop::readergone: return finishlisting(listingend::readergone, 0);
     case stop::writefailed:
-        writeerror("fractions: the rows could not be written: " + run.reason + '\n');
+        writemessage("the rows could not be written: " + run.reason);
         return finishlisting(listingend::finished, writefailedstatus);
     case stop::faulted:
-        writeerror(programmessage(run.reason) + '\n');
+        writemessage(run.reason);
         return finishlisting(listingend::finished, rejectstatus);
     }
     return finishlisting(listingend::finished, 0);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "answers.h"
 #include "app.h"
 #include "commandline.h"
 #include "listing.h"
@@ -19,19 +20,11 @@ int printfinished(const commandline &c) {
     std::string reason;
     const writestatus out = writetostream(standardstream::output, c.out.data(), c.out.size(), reason);
     if (out == writestatus::failed) {
-        const std::string message =
-            std::string("fractions: the ") + c.outname + " could not be written: " + reason + '\n';
-        writetostream(standardstream::error, message.data(), message.size(), reason);
+        writemessage(std::string("the ") + c.outname + " could not be written: " + reason);
         return rejectstatus;
     }
     writetostream(standardstream::error, c.err.data(), c.err.size(), reason);
     return c.status;
-}
-
-void writemessage(const std::string &text) {
-    const std::string message = "fractions: " + text + '\n';
-    std::string reason;
-    writetostream(standardstream::error, message.data(), message.size(), reason);
 }
 
 // The file --scale names, read whole (no more of it than a scale may hold)
@@ -61,10 +54,7 @@ bool scalefile(const std::string &file, std::optional<scale> &s) {
 }
 
 int nokeyboard() {
-    const std::string message =
-        "fractions: no terminal to read the keys from; run it in a terminal, or with --list\n";
-    std::string reason;
-    writetostream(standardstream::error, message.data(), message.size(), reason);
+    writemessage("no terminal to read the keys from; run it in a terminal, or with --list");
     return noconsolestatus;
 }
 
