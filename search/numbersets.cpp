@@ -8,10 +8,12 @@
 #include <memory>
 #include <mutex>
 
+#include "text/decimalfield.h"
+
 namespace {
 
-constexpr std::uint64_t primes[] = {2, 3, 5, 7, 11, 13};
-// Slots of the table of the numbers smooth over the first k + 1 primes.
+// Slots of the table of the numbers smooth over the first k + 1 primes, for
+// the menu's sets.
 constexpr std::size_t tableslots[] = {56, 932, 7718, 42040, 159814, 504349};
 
 // Members of the set smooth over the first k + 1 primes, up to 2^53.
@@ -71,7 +73,7 @@ void addprime(const double *below, std::size_t belowcount, double p, double *out
 // its back, so that the last one lands in its slots.
 std::vector<double> generatesmooth(std::uint64_t largestprime) {
     std::size_t last = 0;
-    while (last + 1 < std::size(primes) && primes[last + 1] <= largestprime) ++last;
+    while (last + 1 < std::size(tableslots) && setprimes[last + 1] <= largestprime) ++last;
     const std::size_t slots = tableslots[last];
     std::vector<double> table(slots, 0.0);  // slot 0 and the last slot stay 0.0
     const auto region = [&](std::size_t level) {
@@ -81,7 +83,7 @@ std::vector<double> generatesmooth(std::uint64_t largestprime) {
     double *powers = region(0);
     for (std::size_t e = 0; e < membersupto(0); ++e) powers[e] = std::ldexp(1.0, static_cast<int>(e));
     for (std::size_t k = 1; k <= last; ++k)
-        addprime(region(k - 1), membersupto(k - 1), static_cast<double>(primes[k]), region(k),
+        addprime(region(k - 1), membersupto(k - 1), static_cast<double>(setprimes[k]), region(k),
                  membersupto(k));
     return table;
 }
@@ -336,12 +338,7 @@ std::size_t append(char *out, std::size_t length, const char *text) {
 }
 
 std::size_t appendnumber(char *out, std::size_t length, std::uint64_t n) {
-    char digits[4];
-    std::size_t count = 0;
-    do digits[count++] = static_cast<char>('0' + n % 10);
-    while ((n /= 10) > 0);
-    while (count > 0) out[length++] = digits[--count];
-    return length;
+    return length + writeinteger(n, out + length);
 }
 
 // The primes of a list joined by dots.

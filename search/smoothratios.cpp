@@ -186,7 +186,7 @@ smoothratios::shape shapeof(const ratiosum &a, double turnsperunit) {
             static_cast<std::uint8_t>(a.height * 2)};
 }
 
-// The sizes of a ratio's parts (nibblesize), or less, from its shape and
+// The sizes of a ratio's parts, (bits - 1) / 4, or less, from its shape and
 // position: its parts' logs are half the sum and half the difference of its
 // height, at least the half bits, and its log2, within 2^-31 of what they
 // give; the size of a part is a quarter of its log2, rounded down.
@@ -288,12 +288,12 @@ constexpr double fractionbudget = searchmemo::mostinside / 2;
 std::unique_ptr<smoothratios> makesmoothratios(numberset set) {
     auto r = std::make_unique<smoothratios>();
     const primelist all = primesof(set);
-    r->base = all.primes[0];
-    r->period = log2double(static_cast<double>(r->base));
+    const std::uint64_t base = all.primes[0];
+    r->period = log2double(static_cast<double>(base));
     r->turnsperunit = 1 / r->period;
-    r->mostbase = mostexponent(r->base);
+    r->mostbase = mostexponent(base);
     r->basepowers[0] = 1;
-    for (int e = 1; e <= r->mostbase; ++e) r->basepowers[e] = r->basepowers[e - 1] * r->base;
+    for (int e = 1; e <= r->mostbase; ++e) r->basepowers[e] = r->basepowers[e - 1] * base;
     primelist others;
     for (std::size_t k = 1; k < all.count; ++k) others.primes[others.count++] = all.primes[k];
     const split s = choosesplit(others, settableof(set)->lastmember());

@@ -12,7 +12,6 @@
 // lengths add up to at most 55, so a part's partner has at most the size
 // partnerlimit(part).
 inline int bitlength(std::uint64_t part) { return 64 - __builtin_clzll(part); }
-inline int nibblesize(std::uint64_t part) { return (bitlength(part) - 1) / 4; }
 inline int partnerlimit(std::uint64_t part) { return (54 - bitlength(part)) / 4; }
 
 // Ratios in lowest terms over some of a set's primes, each part at most
@@ -79,8 +78,7 @@ struct listedratio {
 };
 
 struct smoothratios {
-    std::uint64_t base = 0;
-    double period = 0;  // log2 base
+    double period = 0;  // log2 of the base, the set's smallest prime
     double turnsperunit = 0;  // 1 / period
     std::array<std::uint64_t, 54> basepowers{};
     int mostbase = 0;
