@@ -35,10 +35,11 @@ void walkstep(searchstate &s) {
     ++s.steps;
     // One division both measures the fraction and chooses the advance.
     const extended q = extendedquotient(s.number1, s.number2);
-    const double e = quotienterror(s.measure, q);
+    extended difference;
+    const double e = quotienterror(s.measure, q, difference);
     if (s.lasterror > e) {
         s.lasterror = e;
-        appendrow(s, q);
+        appendrow(s, q, difference);
     }
     if (s.number1 == 0.0 && s.number2 == 0.0) {
         startwalk(s);

@@ -11,8 +11,17 @@ extended logdifference(const errormeasure &m, extended q) {
     return (static_cast<extended>(log2double(a)) - m.log2target) * logunitsperoctave;
 }
 
-double quotienterror(const errormeasure &m, extended q) {
-    if (m.logarithmic) return std::round(static_cast<double>(absolute(logdifference(m, q))));
-    const double e = static_cast<double>(absolute(q - static_cast<extended>(m.target)));
+double quotienterror(const errormeasure &m, extended q, extended &difference) {
+    if (m.logarithmic) {
+        difference = logdifference(m, q);
+        return std::round(static_cast<double>(absolute(difference)));
+    }
+    difference = q - static_cast<extended>(m.target);
+    const double e = static_cast<double>(absolute(difference));
     return std::isnan(e) ? 0.0 : e;
+}
+
+double quotienterror(const errormeasure &m, extended q) {
+    extended difference;
+    return quotienterror(m, q, difference);
 }

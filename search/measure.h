@@ -34,6 +34,10 @@ extended logdifference(const errormeasure &m, extended q);
 // or units of 1e-11 cent), with the extended rounding the digits depend on,
 // from its extended quotient q.
 double quotienterror(const errormeasure &m, extended q);
+// The same, leaving in difference the signed error it measured (q - target,
+// or the logdifference), from which a row's error is made without a second
+// log2.
+double quotienterror(const errormeasure &m, extended q, extended &difference);
 inline double fractionerror(const errormeasure &m, double number1, double number2) {
     return quotienterror(m, extendedquotient(number1, number2));
 }

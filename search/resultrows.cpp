@@ -22,24 +22,32 @@ char *putmagnitude(char *at, double value) {
     return at + writeinteger(static_cast<std::uint64_t>(magnitude), at);
 }
 
-// The signed error the table shows: the extended difference from the target,
-// or the whole log units of the walk's measure expressed in cents.
-double rowerror(const errormeasure &m, extended q) {
+// The signed error the table shows, from the difference the walk measured:
+// the extended difference from the target, or the whole log units of the
+// walk's measure expressed in cents.
+double rowerror(const errormeasure &m, extended q, extended difference) {
     if (isnotanumber(q)) return NAN;
-    if (!m.logarithmic) return static_cast<double>(q - static_cast<extended>(m.target));
-    const double units = std::round(static_cast<double>(logdifference(m, q)));
+    if (!m.logarithmic) return static_cast<double>(difference);
+    const double units = std::round(static_cast<double>(difference));
     return static_cast<double>(static_cast<extended>(units) / logunitspercent);
+}
+
+resultrow rowof(const errormeasure &m, double number1, double number2, extended q, extended difference,
+                std::uint64_t step) {
+    return {number1, number2, static_cast<double>(q), rowerror(m, q, difference), step};
 }
 
 }  // namespace
 
 resultrow makerow(const errormeasure &m, double number1, double number2, std::uint64_t step) {
     const extended q = extendedquotient(number1, number2);
-    return {number1, number2, static_cast<double>(q), rowerror(m, q), step};
+    extended difference;
+    quotienterror(m, q, difference);
+    return rowof(m, number1, number2, q, difference, step);
 }
 
-void appendrow(searchstate &s, extended q) {
-    s.rows.push_back({s.number1, s.number2, static_cast<double>(q), rowerror(s.measure, q), s.steps});
+void appendrow(searchstate &s, extended q, extended difference) {
+    s.rows.push_back(rowof(s.measure, s.number1, s.number2, q, difference, s.steps));
 }
 
 std::size_t writefraction(double number1, double number2, char *out) {

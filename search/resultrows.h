@@ -10,9 +10,10 @@
 // target: its value and signed error computed as the table shows them.
 resultrow makerow(const errormeasure &m, double number1, double number2, std::uint64_t step);
 
-// Appends the row of the current fraction, whose extended quotient the step
-// has made already.
-void appendrow(searchstate &s, extended q);
+// Appends the row of the current fraction, whose extended quotient and
+// signed difference from the target (as quotienterror leaves it) the step has
+// made already.
+void appendrow(searchstate &s, extended q, extended difference);
 
 // The texts of a row, made from its numbers alone, in code page 437: the
 // fraction (numerator, the division sign, denominator; the infinity sign for
