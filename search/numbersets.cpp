@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <mutex>
 
 #include "text/decimalfield.h"
 
@@ -278,23 +277,17 @@ int menuplace(numberset set) {
     return -1;
 }
 
-// A table as the walk reads it, made once per set: the first search of a
-// set makes it while others wait, and every later one finds it made.
-struct madeset {
-    codedset coded;
-    settable table;
-};
-
-madeset *makeset(numberset set) {
-    auto made = std::make_unique<madeset>();
+// A table as the walk reads it: the menu's sets point at their doubles, the
+// others hold their codes.
+std::unique_ptr<codedset> makeset(numberset set) {
+    auto made = std::make_unique<codedset>();
     if (const std::vector<double> *values = smoothtable(set)) {
         made->table.values = values->data();
         made->table.slots = static_cast<std::uint32_t>(values->size());
     } else {
-        made->coded = generatecoded(set);
-        made->table = made->coded.table;
+        *made = generatecoded(set);
     }
-    return made.release();
+    return made;
 }
 
 }  // namespace
@@ -307,13 +300,8 @@ const std::vector<double> *smoothtable(numberset set) {
 }
 
 const settable *settableof(numberset set) {
-    constexpr std::size_t masks = std::size_t{1} << primecount;
-    static std::once_flag once[masks];
-    static const madeset *made[masks];
-    const auto mask = static_cast<std::size_t>(set);
-    if (set == numberset::allintegers || mask >= masks) return nullptr;
-    std::call_once(once[mask], [&] { made[mask] = makeset(set); });
-    return &made[mask]->table;
+    const codedset *made = madeonce<codedset>(set, makeset);
+    return made ? &made->table : nullptr;
 }
 
 std::optional<numberset> setofcode(double code) {

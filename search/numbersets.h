@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -87,9 +88,22 @@ struct codedset {
 // The coded table of a set of at least two primes.
 codedset generatecoded(numberset set);
 
-// The table of a smooth set, made on first use and kept, constant, for the
-// rest of the run (searches in any thread share it); nullptr for the set of
-// all integers.
+// What is made of a set once: the first search that needs it makes it while
+// others wait, and it is kept, constant, for the rest of the run (searches in
+// any thread share it); nullptr for the set of all integers. One slot a set
+// for each kind of thing made.
+template <class made, class maker>
+const made *madeonce(numberset set, maker make) {
+    constexpr std::size_t masks = std::size_t{1} << primecount;
+    static std::once_flag once[masks];
+    static const made *kept[masks];
+    const auto mask = static_cast<std::size_t>(set);
+    if (set == numberset::allintegers || mask >= masks) return nullptr;
+    std::call_once(once[mask], [&] { kept[mask] = make(set).release(); });
+    return kept[mask];
+}
+
+// The table of a smooth set, made once.
 const settable *settableof(numberset set);
 
 // The dialogue's codes, read once where an answer comes in: sets 1 to 6 and

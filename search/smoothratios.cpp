@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "log2.h"
@@ -308,12 +307,4 @@ std::unique_ptr<smoothratios> makesmoothratios(numberset set) {
     return r;
 }
 
-const smoothratios *smoothratiosof(numberset set) {
-    constexpr std::size_t masks = std::size_t{1} << primecount;
-    static std::once_flag once[masks];
-    static const smoothratios *made[masks];
-    const auto mask = static_cast<std::size_t>(set);
-    if (set == numberset::allintegers || mask >= masks) return nullptr;
-    std::call_once(once[mask], [&] { made[mask] = makesmoothratios(set).release(); });
-    return made[mask];
-}
+const smoothratios *smoothratiosof(numberset set) { return madeonce<smoothratios>(set, makesmoothratios); }
