@@ -18,20 +18,14 @@ run=cross-$name
 # last pair's server shuts down would find it gone.
 printf 'set -g status off\nset -g default-terminal screen\nset -s exit-empty off\n' >"$work/tmux.conf"
 
-# Waits until the pane no longer shows the notice and holds its status line.
-settled() {
-  local deadline=$((SECONDS + 60))
-  while [ $SECONDS -lt $deadline ]; do
-    t capture-pane -p -t "$1" >"$work/$1" || break
-    if grep -q "Original number" "$work/$1" && ! grep -q "This table may be incomplete" "$work/$1"; then
-      return 0
-    fi
-    sleep 0.2
-  done
-  fail "$1: the first page never settled"
-  cat "$work/$1"
-  return 1
+# The pane, kept in a file of its name, holds its status line and no longer
+# the notice.
+pagesettled() {
+  t capture-pane -p -t "$1" >"$work/$1" && grep -q "Original number" "$work/$1" &&
+    ! grep -q "This table may be incomplete" "$work/$1"
 }
+
+settled() { within 60 pagesettled "$1" || { fail "$1: the first page never settled"; cat "$work/$1"; return 1; }; }
 
 pages=("3.14159 1 1" "1.4983070768766815 6 1" "0.3 1 1" "-2.5 3 1" "123456.789 4 0" "1e-300 2 1")
 n=0
