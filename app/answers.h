@@ -4,6 +4,8 @@
 #include "console/console.h"
 #include "library/arguments.h"
 
+using namespace fractions::detail;
+
 // The dialogue's three questions and its set menu, for the answers typed on
 // the screen or asked for on standard error; the rules the answers must meet
 // are the library's.

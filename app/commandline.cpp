@@ -12,6 +12,8 @@
 #include "answers.h"
 #include "text/reading.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 constexpr char usage[] =

@@ -3,6 +3,8 @@
 #include "library/rows.h"
 #include "search/numbersets.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 constexpr int questionrow = 28;
@@ -90,7 +92,7 @@ bool dialogue(tablerun &run, std::istream &input, const givenanswers &given) {
     const std::optional<measurekind> kind = measureofcode(errortype);
     if (!answered || !kind) return reject(c, measurequestion);
 
-    run.table.search.emplace(target, chosenset(given, numtype), fractions::publicmeasure(*kind));
+    run.table.search.emplace(target, chosenset(given, numtype), publicmeasure(*kind));
     initcursor();
     placecursor(0, 0);
     beginkeypolling();

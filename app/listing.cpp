@@ -13,6 +13,8 @@
 #include "text/decimalfield.h"
 #include "text/extended.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 // Rows found are written once this much has gathered, or this often: a
@@ -409,7 +411,7 @@ bool takesetandmeasure(answerreader &in, const givenanswers &given, double &numt
 }
 
 // A measure code that passed: 0 or 1.
-fractions::measure chosenmeasure(double errortype) { return fractions::publicmeasure(*measureofcode(errortype)); }
+fractions::measure chosenmeasure(double errortype) { return publicmeasure(*measureofcode(errortype)); }
 
 // ---- A scale's file
 

@@ -12,6 +12,8 @@
 #include "scale.h"
 #include "text/quoting.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 // Help, version or a usage error; a help or version that cannot be written

@@ -6,6 +6,8 @@
 #include "text/quoting.h"
 #include "text/reading.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 constexpr char blanks[] = " \t";

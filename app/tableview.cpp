@@ -6,6 +6,8 @@
 #include "library/rows.h"
 #include "search/numbersets.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 using line = std::array<char, screenwidth>;
@@ -73,7 +75,7 @@ void blankscreen(consolestate &c) {
 void writestatusline(tablerun &run, int row) {
     const fractions::search &s = *run.table.search;
     const std::string text = "Original number: " + run.table.targettext + ", " + s.set().label() +
-                             ", " + measurelabel(fractions::kindof(s.errormeasure())) + " error";
+                             ", " + measurelabel(kindof(s.errormeasure())) + " error";
     writetext(run.console, row, 0, text.data(), text.size());
 }
 

@@ -12,6 +12,8 @@
 #include "search/log2.h"
 #include "text/softextended.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 constexpr std::size_t count = 4096;

@@ -20,6 +20,8 @@
 #include "search/smoothratios.h"
 #include "searchfixture.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 struct benchtarget {

@@ -7,6 +7,8 @@
 
 #include "number/numberreader.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 void readtext(benchmark::State &state, const std::string &text) {

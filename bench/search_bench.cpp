@@ -7,6 +7,8 @@
 #include "search/numbersets.h"
 #include "searchfixture.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 // Steps past the first rows, where nearly every step records nothing; a

@@ -4,6 +4,8 @@
 
 #include "text/quoting.h"
 
+using namespace fractions::detail;
+
 namespace lineeditor {
 namespace {
 

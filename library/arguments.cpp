@@ -10,6 +10,8 @@
 #include "text/reading.h"
 #include "text/quoting.h"
 
+namespace fractions::detail {
+
 namespace {
 
 struct rule {
@@ -171,3 +173,5 @@ std::string rejection(question q, const std::string &text) {
 }
 
 std::string endofinput(question q) { return message(q, ruleof(q).allowed, "but the input ended"); }
+
+}  // namespace fractions::detail

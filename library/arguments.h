@@ -6,6 +6,8 @@
 #include "search/searchstate.h"
 #include "text/quoting.h"
 
+namespace fractions::detail {
+
 // The three answers (the number, the set and the measure) and the rules they
 // must meet, however they come: typed in the dialogue, given as arguments,
 // read from a pipe, or passed to the library.
@@ -47,3 +49,5 @@ setargument readsetargument(const std::string &text);
 // more than a number in it), and for an input that ended before the answer.
 std::string rejection(question q, const std::string &text);
 std::string endofinput(question q);
+
+}  // namespace fractions::detail

@@ -13,6 +13,33 @@
 
 namespace fractions {
 
+// The inner layers' names this file uses; their numberset is detail::numberset.
+using detail::question;
+using detail::answerread;
+using detail::readargument;
+using detail::setofcode;
+using detail::rejection;
+using detail::setargument;
+using detail::readsetargument;
+using detail::setlabelwidth;
+using detail::writesetlabel;
+using detail::measureofcode;
+using detail::publicmeasure;
+using detail::extendedmode;
+using detail::fractionwidth;
+using detail::writefraction;
+using detail::doubleof;
+using detail::fieldwidth;
+using detail::writetrimmeddecimal;
+using detail::makefractiontext;
+using detail::makefieldtext;
+using detail::writedecimal;
+using detail::searchstate;
+using detail::opensearch;
+using detail::kindof;
+using detail::getfraction;
+using detail::rowinto;
+
 namespace {
 
 [[noreturn]] void reject(const std::string &message) { throw std::invalid_argument(message); }
@@ -23,8 +50,8 @@ double readtext(question q, std::string_view text) {
     return a.value;
 }
 
-::numberset internalset(int id) { return static_cast<::numberset>(id); }
-int setid(::numberset set) { return static_cast<int>(set); }
+detail::numberset internalset(int id) { return static_cast<detail::numberset>(id); }
+int setid(detail::numberset set) { return static_cast<int>(set); }
 
 // The two signs of code page 437 that a fraction's text holds, in UTF-8;
 // everything else in the texts is ASCII.
@@ -46,7 +73,7 @@ std::string trimmedfield(double x) {
 }  // namespace
 
 numberset numberset::fromcode(int code) {
-    const std::optional<::numberset> set = setofcode(code);
+    const std::optional<detail::numberset> set = setofcode(code);
     if (!set) reject(rejection(question::set, std::to_string(code)));
     return numberset(setid(*set));
 }

@@ -6,7 +6,7 @@
 #include "search/searchstate.h"
 
 // A row and a measure of the search as the library hands them out, and back.
-namespace fractions {
+namespace fractions::detail {
 
 inline measurekind kindof(measure m) {
     return m == measure::logarithmic ? measurekind::logarithmic : measurekind::linear;
@@ -40,4 +40,4 @@ inline row rowof(const resultrow &r) {
     return to;
 }
 
-}  // namespace fractions
+}  // namespace fractions::detail

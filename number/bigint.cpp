@@ -1,5 +1,7 @@
 #include "bigint.h"
 
+namespace fractions::detail {
+
 namespace {
 
 std::uint64_t words(const bigint &x) { return static_cast<std::uint64_t>(bitlength(x)) / 64 + 1; }
@@ -99,3 +101,5 @@ bigint fromdigits(std::string_view digits) {
     }
     return n;
 }
+
+}  // namespace fractions::detail

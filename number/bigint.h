@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace fractions::detail {
+
 // Room for 512 bits within the object, where the first pass's numbers fit,
 // so that most operations allocate nothing; beyond that it grows on the
 // heap. Without expression templates: plain values, and no false alarms of
@@ -45,3 +47,5 @@ bigint poweroften(workmeter &w, std::uint64_t n);
 
 // The number its decimal digits spell (digits only, any count).
 bigint fromdigits(std::string_view digits);
+
+}  // namespace fractions::detail

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace fractions::detail {
+
 namespace {
 
 const dyadic zero{0, 0};
@@ -404,3 +406,5 @@ range checkrange(interval &a) {
     if (a.hi.m != 0 && topbit(a.hi) <= -magnitudebits) a.hi = a.hi.m > 0 ? dyadic{1, -magnitudebits} : zero;
     return range::inside;
 }
+
+}  // namespace fractions::detail

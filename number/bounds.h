@@ -10,6 +10,8 @@
 #include "bigint.h"
 #include "ratio.h"
 
+namespace fractions::detail {
+
 struct dyadic {
     bigint m = 0;
     std::int64_t e = 0;
@@ -79,3 +81,5 @@ enum class range { inside, toolarge, toosmall };
 // (below 2^-2^20, with the other end above it or of the other sign) is
 // moved outward to 0 or to ±2^-2^20, which keeps the interval valid.
 range checkrange(interval &a);
+
+}  // namespace fractions::detail

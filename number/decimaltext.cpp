@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace fractions::detail {
+
 namespace {
 
 constexpr std::int64_t exponentcap = 1000000000000000;  // 10^15
@@ -69,3 +71,5 @@ decimalvalue valueof(const numeral &n, std::size_t keptdigits) {
     v.digits = static_cast<std::int64_t>(significant.size());
     return v;
 }
+
+}  // namespace fractions::detail

@@ -10,6 +10,8 @@
 #include "bigint.h"
 #include "text/reading.h"
 
+namespace fractions::detail {
+
 struct numeral {
     std::size_t end = 0;  // the position after it
     std::string_view integer, fraction;
@@ -31,3 +33,5 @@ struct decimalvalue {
     std::int64_t digits = 0;  // of the mantissa, 0 for 0
 };
 decimalvalue valueof(const numeral &n, std::size_t keptdigits);
+
+}  // namespace fractions::detail

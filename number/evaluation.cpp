@@ -8,6 +8,8 @@
 #include "ratio.h"
 #include "reasons.h"
 
+namespace fractions::detail {
+
 // The exact pass computes every part whose operands are exact and whose
 // value is rational: decimals, ratios, integer powers, roots that are
 // exact (sqrt(9/4), 8^(1/3)), logs of exact powers (log2(8)), 1\1 and 12\12;
@@ -320,3 +322,5 @@ evaluated evaluate(const expression &x) {
     }
     return d.result;
 }
+
+}  // namespace fractions::detail

@@ -7,6 +7,8 @@
 
 #include "expression.h"
 
+namespace fractions::detail {
+
 struct evaluated {
     bool accepted = false;
     double value = 0.0;
@@ -15,3 +17,5 @@ struct evaluated {
 };
 
 evaluated evaluate(const expression &x);
+
+}  // namespace fractions::detail

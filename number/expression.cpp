@@ -5,6 +5,8 @@
 #include "decimaltext.h"
 #include "reasons.h"
 
+namespace fractions::detail {
+
 namespace {
 
 // Parentheses, signs and powers nested deeper than this are rejected: the
@@ -296,3 +298,5 @@ parsedexpression parseexpression(std::string_view text) {
     markwhole(p.out);
     return {std::move(p.out), 0, {}};
 }
+
+}  // namespace fractions::detail

@@ -9,6 +9,8 @@
 
 #include "bigint.h"
 
+namespace fractions::detail {
+
 enum class operation {
     literal, pi, e, phi,
     negate, add, subtract, multiply, divide, power,
@@ -45,3 +47,5 @@ struct parsedexpression {
 
 // Reads the whole text; blanks may stand between any two tokens.
 parsedexpression parseexpression(std::string_view text);
+
+}  // namespace fractions::detail

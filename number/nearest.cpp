@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace fractions::detail {
+
 namespace {
 
 constexpr std::int64_t significandbits = 53;
@@ -65,3 +67,5 @@ double todouble(const nearestdouble &d) {
     std::memcpy(&x, &bits, sizeof x);
     return x;
 }
+
+}  // namespace fractions::detail

@@ -6,6 +6,8 @@
 #include "bounds.h"
 #include "ratio.h"
 
+namespace fractions::detail {
+
 enum class roundedkind { zero, finite, overflow };
 
 struct nearestdouble {
@@ -24,3 +26,5 @@ nearestdouble nearest(const dyadic &x);
 
 // The double itself: a zero keeps its sign; not for an overflow.
 double todouble(const nearestdouble &d);
+
+}  // namespace fractions::detail

@@ -9,6 +9,8 @@
 #include "reasons.h"
 #include "text/quoting.h"
 
+namespace fractions::detail {
+
 namespace {
 
 // Longer texts are rejected before they are parsed; a whole decimal of
@@ -72,3 +74,5 @@ numberread readnumber(std::string_view text) {
 std::string numbermessage(std::string_view text, const numberread &r) {
     return "number " + quotedtext(text) + ": column " + std::to_string(r.column) + ": " + r.reason;
 }
+
+}  // namespace fractions::detail

@@ -34,6 +34,8 @@
 #include <string>
 #include <string_view>
 
+namespace fractions::detail {
+
 struct numberread {
     bool accepted = false;
     double value = 0.0;
@@ -49,3 +51,5 @@ numberread readnumber(std::string_view text);
 // the text quoted as text/quoting.h quotes it (no control character reaches
 // a terminal, and a long text is cut with an ellipsis).
 std::string numbermessage(std::string_view text, const numberread &r);
+
+}  // namespace fractions::detail

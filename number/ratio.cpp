@@ -1,5 +1,7 @@
 #include "ratio.h"
 
+namespace fractions::detail {
+
 namespace {
 
 bool fits(const bigint &n, const bigint &d) { return bitlength(n) + bitlength(d) <= exactbits; }
@@ -109,3 +111,5 @@ std::optional<bigint> exactlog(workmeter &w, const ratio &a, unsigned base) {
     if (!k) return std::nullopt;
     return bigint(-*k);
 }
+
+}  // namespace fractions::detail

@@ -6,6 +6,8 @@
 
 #include "bigint.h"
 
+namespace fractions::detail {
+
 struct ratio {
     bigint n = 0;
     bigint d = 1;
@@ -37,3 +39,5 @@ std::optional<ratio> exactroot(workmeter &w, const ratio &a, const bigint &q);
 
 // The integer k with a = base^k (base 2 or 10, a > 0), where there is one.
 std::optional<bigint> exactlog(workmeter &w, const ratio &a, unsigned base);
+
+}  // namespace fractions::detail

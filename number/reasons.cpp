@@ -1,5 +1,7 @@
 #include "reasons.h"
 
+namespace fractions::detail {
+
 namespace {
 
 constexpr std::size_t longestname = 20;
@@ -43,3 +45,5 @@ std::size_t columnof(std::string_view text, std::size_t offset) {
     }
     return column;
 }
+
+}  // namespace fractions::detail

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace fractions::detail {
+
 namespace reasons {
 constexpr char nonumber[] = "no number";
 constexpr char toolong[] = "longer than 4096 characters";
@@ -61,3 +63,5 @@ std::string unexpected(std::string_view text, std::size_t at);
 
 // The 1-based column of a byte of text, counting characters of UTF-8.
 std::size_t columnof(std::string_view text, std::size_t offset);
+
+}  // namespace fractions::detail

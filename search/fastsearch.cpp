@@ -13,6 +13,8 @@
 #include "smoothratios.h"
 #include "text/wideinteger.h"
 
+namespace fractions::detail {
+
 // Why a jump lands exactly where the walk records next.
 //
 // The walk takes the numerator n on while n/d (extended) is below |target|,
@@ -580,3 +582,5 @@ void skipsilentsteps(searchstate &s) {
         return;
     jumptoend(s);
 }
+
+}  // namespace fractions::detail

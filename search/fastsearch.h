@@ -1,6 +1,8 @@
 #pragma once
 #include "searchstate.h"
 
+namespace fractions::detail {
+
 // Moves the search state over the walk steps ahead that provably record
 // nothing, so that the plain step taken next is the one that may record.
 // In the set of all integers this jumps straight to the next recording
@@ -11,3 +13,5 @@
 // the walk, and for targets 0, infinite or not a number. The state afterwards is
 // exactly the one the plain walk has after the same number of steps.
 void skipsilentsteps(searchstate &s);
+
+}  // namespace fractions::detail

@@ -5,6 +5,8 @@
 #include "numbersets.h"
 #include "resultrows.h"
 
+namespace fractions::detail {
+
 namespace {
 
 // Zero over zero starts the walk: from 1/0 above one, from 0/1 otherwise.
@@ -59,3 +61,5 @@ void getfraction(searchstate &s) {
     skipsilentsteps(s);
     walkstep(s);
 }
+
+}  // namespace fractions::detail

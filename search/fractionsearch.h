@@ -1,6 +1,8 @@
 #pragma once
 #include "searchstate.h"
 
+namespace fractions::detail {
+
 // A fresh search for the answers: the set's table and the measure made (or
 // found made) once, here; nothing walked yet.
 searchstate opensearch(double target, numberset numtype, measurekind errortype);
@@ -13,3 +15,5 @@ void walkstep(searchstate &s);
 // row; does nothing once flag is set. The steps that cannot record are
 // jumped over, so the state afterwards is the walk's after as many steps.
 void getfraction(searchstate &s);
+
+}  // namespace fractions::detail

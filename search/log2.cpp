@@ -8,6 +8,8 @@
 
 #include "text/wideinteger.h"
 
+namespace fractions::detail {
+
 // The fast evaluation. Write x = m × 2^k, m in [1, 2), and take the bin i of
 // m's first 9 fraction bits with its reciprocal r_i = R_i / 2^20 (the
 // reciprocal of the bin's centre, except r = 1 for the first bin and r = 1/2
@@ -610,3 +612,5 @@ extended log2extended(double x) {
     const roundedlog r = log2of(x, 64);
     return makeextended(r.negative, r.significand, r.exponent);
 }
+
+}  // namespace fractions::detail

@@ -3,6 +3,8 @@
 
 #include "text/extended.h"
 
+namespace fractions::detail {
+
 // log2 of a double, correctly rounded (to nearest, ties to even), computed
 // by our own code on every platform. log2 0 is -infinity, log2 of +infinity
 // is +infinity, NaN stays NaN and a negative argument gives NaN.
@@ -21,3 +23,5 @@ struct roundedlog {
 bool fastlog2(double x, int bits, roundedlog &result);
 // Exact, by interval squaring with more precision until the rounding is proven.
 roundedlog exactlog2(double x, int bits);
+
+}  // namespace fractions::detail

@@ -2,6 +2,8 @@
 
 #include "log2.h"
 
+namespace fractions::detail {
+
 errormeasure measureof(double target, measurekind kind) {
     return {target, kind == measurekind::logarithmic, log2extended(std::fabs(target))};
 }
@@ -25,3 +27,5 @@ double quotienterror(const errormeasure &m, extended q) {
     extended difference;
     return quotienterror(m, q, difference);
 }
+
+}  // namespace fractions::detail

@@ -4,6 +4,8 @@
 #include "searchstate.h"
 #include "text/extended.h"
 
+namespace fractions::detail {
+
 // Logarithmic errors count units of 1e-11 cent: 1200 cents to the octave.
 // Both exact as doubles, and so as extended values.
 constexpr double logunitsperoctave = 120000000000000.0;
@@ -41,3 +43,5 @@ double quotienterror(const errormeasure &m, extended q, extended &difference);
 inline double fractionerror(const errormeasure &m, double number1, double number2) {
     return quotienterror(m, extendedquotient(number1, number2));
 }
+
+}  // namespace fractions::detail

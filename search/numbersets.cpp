@@ -9,6 +9,8 @@
 
 #include "text/decimalfield.h"
 
+namespace fractions::detail {
+
 namespace {
 
 // Slots of the table of the numbers smooth over the first k + 1 primes, for
@@ -396,3 +398,5 @@ void advancedenominator(searchstate &s) {
     else if (d == INFINITY) s.flag = true;
     else s.number2 = d + 1;
 }
+
+}  // namespace fractions::detail

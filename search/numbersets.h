@@ -8,6 +8,8 @@
 
 #include "searchstate.h"
 
+namespace fractions::detail {
+
 // Largest member of every set that is still exact as a double.
 constexpr double setlimit = 9007199254740992.0;  // 2^53
 constexpr auto setlimitinteger = static_cast<std::uint64_t>(setlimit);
@@ -125,3 +127,5 @@ const char *measurelabel(measurekind kind);
 // chosen set, or set flag when the set is exhausted.
 void advancenumerator(searchstate &s);
 void advancedenominator(searchstate &s);
+
+}  // namespace fractions::detail

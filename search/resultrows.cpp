@@ -5,6 +5,8 @@
 #include "measure.h"
 #include "numbersets.h"
 
+namespace fractions::detail {
+
 namespace {
 
 constexpr char divisionsign = static_cast<char>(0xF6);
@@ -71,3 +73,5 @@ fieldtext makefieldtext(double x) {
     writedecimal(x, text.data());
     return text;
 }
+
+}  // namespace fractions::detail

@@ -6,6 +6,8 @@
 #include "searchstate.h"
 #include "text/decimalfield.h"
 
+namespace fractions::detail {
+
 // The row of number1/number2, recorded at `step`, against the measure's
 // target: its value and signed error computed as the table shows them.
 resultrow makerow(const errormeasure &m, double number1, double number2, std::uint64_t step);
@@ -28,3 +30,5 @@ std::size_t writefraction(double number1, double number2, char *out);
 // The same texts filled up with blanks to their widths.
 fractiontext makefractiontext(double number1, double number2);
 fieldtext makefieldtext(double x);
+
+}  // namespace fractions::detail

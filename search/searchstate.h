@@ -7,6 +7,8 @@
 
 #include "text/extended.h"
 
+namespace fractions::detail {
+
 // The sets the parts of a fraction are taken from: all integers, or the
 // numbers from 1 to 2^53 whose prime factors all lie in a set of primes up
 // to 31, held as the mask of those primes (bit k for the k-th prime, 2 as
@@ -148,3 +150,5 @@ struct searchstate {
 
     searchmemo memo;
 };
+
+}  // namespace fractions::detail

@@ -8,6 +8,8 @@
 
 #include "log2.h"
 
+namespace fractions::detail {
+
 namespace {
 
 // The bits of a prime's field: room for exponents from -most to most.
@@ -308,3 +310,5 @@ std::unique_ptr<smoothratios> makesmoothratios(numberset set) {
 }
 
 const smoothratios *smoothratiosof(numberset set) { return madeonce<smoothratios>(set, makesmoothratios); }
+
+}  // namespace fractions::detail

@@ -7,6 +7,8 @@
 
 #include "numbersets.h"
 
+namespace fractions::detail {
+
 // The size of a part (at least 1) in units of four bits, (bits - 1) / 4: 0
 // to 13 up to 2^53. Two parts multiply to at most 2^53 only if their bit
 // lengths add up to at most 55, so a part's partner has at most the size
@@ -236,3 +238,5 @@ bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&
     }
     return readcells();
 }
+
+}  // namespace fractions::detail

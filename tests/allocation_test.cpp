@@ -10,6 +10,8 @@
 #include "search/smoothratios.h"
 #include "searchfixture.h"
 
+using namespace fractions::detail;
+
 namespace {
 std::size_t allocations = 0;
 }

@@ -11,6 +11,8 @@
 #include "decimalreference.h"
 #include "searchfixture.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 std::string field(double x, bool nospaces) {

@@ -6,6 +6,8 @@
 
 #include "text/extended.h"
 
+using namespace fractions::detail;
+
 // The decimal field built step by step on a list of characters, as its rules
 // are written (18 integer digits and 16 places, the cut to 16 significant
 // digits, the carries, the point, the leading zeros): the reference that the

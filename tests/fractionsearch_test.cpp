@@ -8,6 +8,8 @@
 
 #include "searchfixture.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 struct recordcase {

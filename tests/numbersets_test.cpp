@@ -9,6 +9,8 @@
 
 #include "searchfixture.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 struct tablecase {

@@ -8,6 +8,8 @@
 
 #include "searchfixture.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 std::string padded(std::string text, std::size_t width) {

@@ -8,6 +8,8 @@
 #include "search/numbersets.h"
 #include "search/resultrows.h"
 
+using namespace fractions::detail;
+
 // A fresh search for answers that pass the dialogue: the tables of cases
 // keep the codes the dialogue reads.
 inline searchstate freshsearch(double target, double numtype, double errortype) {

@@ -6,6 +6,8 @@
 
 #include "text/extended.h"
 
+namespace fractions::detail {
+
 namespace {
 
 constexpr int integerdigits = 18;
@@ -199,3 +201,5 @@ decimalfield doubletodecimal(double x, bool nospaces) {
     if (nospaces && length < fieldwidth) field[length] = 0;
     return field;
 }
+
+}  // namespace fractions::detail

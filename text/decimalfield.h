@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace fractions::detail {
+
 // Characters of a decimal field: the longest text, and every fixed word.
 constexpr std::size_t fieldwidth = 19;
 
@@ -28,3 +30,5 @@ std::size_t writeinteger(std::uint64_t v, char *out);
 // The field of x: with nospaces false the text is filled up with blanks to
 // 19 characters, with nospaces true it is followed by a zero character.
 decimalfield doubletodecimal(double x, bool nospaces);
+
+}  // namespace fractions::detail

@@ -18,6 +18,14 @@
 //   format, so that both give the same bits.
 #if defined(__x86_64__) && defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64 && \
     defined(__LDBL_MAX_EXP__) && __LDBL_MAX_EXP__ == 16384 && !defined(FRACTIONS_SOFT_EXTENDED)
+#define FRACTIONS_X87_EXTENDED 1
+#else
+#include "text/softextended.h"
+#endif
+
+namespace fractions::detail {
+
+#if FRACTIONS_X87_EXTENDED
 using extended = long double;
 
 inline extended absolute(extended x) { return std::fabs(x); }
@@ -98,7 +106,6 @@ private:
     bool setx87, setsse;
 };
 #else
-#include "text/softextended.h"
 using extended = softextended;
 
 inline extended absolute(extended x) { return x.absolute(); }
@@ -124,3 +131,5 @@ private:
     int saved;
 };
 #endif
+
+}  // namespace fractions::detail

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace fractions::detail {
+
 namespace {
 
 constexpr char ellipsis[] = "...";
@@ -54,3 +56,5 @@ utf8character readutf8(const char *bytes, std::size_t size) {
 std::string showntext(std::string_view text, std::size_t longest) { return shown(text, longest, false); }
 
 std::string quotedtext(std::string_view text) { return '"' + shown(text, longestquoted, true) + '"'; }
+
+}  // namespace fractions::detail

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace fractions::detail {
+
 // Texts that come from outside, shown back in a message.
 
 // The UTF-8 character at the front of the bytes: its length and code point;
@@ -24,3 +26,5 @@ std::string showntext(std::string_view text, std::size_t longest);
 // the quote and the backslash escaped.
 constexpr std::size_t longestquoted = 60;
 std::string quotedtext(std::string_view text);
+
+}  // namespace fractions::detail

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace fractions::detail {
+
 // The blanks that a formatted extraction skips before a number, and that
 // may stand around an answer or an argument.
 constexpr char blanks[] = " \t\n\v\f\r";
@@ -15,3 +17,5 @@ inline bool readwhole(std::string_view digits, std::uint64_t &value) {
     const std::from_chars_result r = std::from_chars(digits.data(), end, value);
     return r.ec == std::errc{} && r.ptr == end;
 }
+
+}  // namespace fractions::detail

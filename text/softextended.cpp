@@ -4,6 +4,8 @@
 
 #include "text/softextendedcore.h"
 
+namespace fractions::detail {
+
 softextended softextended::fromunsigned(std::uint64_t value) {
     if (value == 0) return softextendedcore::zero(false);
     const int shift = softextendedcore::leadingzeros(value);
@@ -75,3 +77,5 @@ softextended softextended::floor() const {
     const softextended whole = fromfields(sebits, sigbits & ~fraction);
     return negative() && (sigbits & fraction) != 0 ? whole - softextended(1) : whole;
 }
+
+}  // namespace fractions::detail

@@ -5,6 +5,8 @@
 
 #include "text/wideinteger.h"
 
+namespace fractions::detail {
+
 // A binary floating-point number with a 64-bit significand and a 15-bit
 // exponent, stored as the x87 extended format stores it: the significand with
 // its leading bit explicit, and the sign and the biased exponent (bias 16383)
@@ -113,5 +115,7 @@ private:
 
     friend struct softextendedcore;
 };
+
+}  // namespace fractions::detail
 
 #include "text/softextendedcore.h"

@@ -3,6 +3,8 @@
 // its inner loop.
 #include "text/softextended.h"
 
+namespace fractions::detail {
+
 // The arithmetic works on unpacked operands: a significand with its leading
 // bit at bit 63 and the biased exponent of that bit, which denormals push to
 // zero and below. Results are exact 128-bit values handed to one rounding.
@@ -244,3 +246,5 @@ inline softextended operator*(softextended a, softextended b) {
 inline softextended operator/(softextended a, softextended b) {
     return softextendedcore::quotient(a, b);
 }
+
+}  // namespace fractions::detail

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace fractions::detail {
+
 // An unsigned 128-bit integer made of two 64-bit words, for compilers that
 // have none of their own (32-bit targets): the operations the arithmetic
 // uses, each modulo 2^128 as unsigned __int128's are, so that both give the
@@ -132,3 +134,5 @@ using unsigned128 = unsigned __int128;
 #else
 using unsigned128 = wideinteger;
 #endif
+
+}  // namespace fractions::detail

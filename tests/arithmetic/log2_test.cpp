@@ -25,6 +25,8 @@
 
 #ifdef FRACTIONS_HAVE_MPFR
 #include <mpfr.h>
+
+using namespace fractions::detail;
 #endif
 
 namespace {

@@ -16,6 +16,8 @@
 
 #include "text/extended.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 constexpr std::uint64_t top = std::uint64_t{1} << 63;

@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 
+using namespace fractions::detail;
+
 namespace {
 
 constexpr std::uint64_t ones = ~std::uint64_t{0};

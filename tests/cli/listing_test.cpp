@@ -16,6 +16,8 @@
 #include "text/extended.h"
 #include "ui/uifixture.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 using memoryconsole::streams;
@@ -141,7 +143,7 @@ TEST(Listing, CsvAndJsonGiveThePartsExactlyAndTheTextsAsShown) {
         SCOPED_TRACE(c.csv);
         const extendedmode mode;
         const fractions::row row =
-            fractions::rowof(makerow(measureof(3.14159, measurekind::linear), c.number1, c.number2, 42));
+            rowof(makerow(measureof(3.14159, measurekind::linear), c.number1, c.number2, 42));
         std::string csv, json;
         appendlistingrow(csv, listformat::csv, row);
         appendlistingrow(json, listformat::json, row);

@@ -8,6 +8,8 @@
 #include "app/scale.h"
 #include "number/numberreader.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 std::string fixture(const std::string &name) {

@@ -19,6 +19,8 @@
 #include "search/smoothratios.h"
 #include "searchfixture.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 constexpr std::uint64_t defaultbudget = 20000;

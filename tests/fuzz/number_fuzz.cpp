@@ -13,6 +13,8 @@
 #include "number/numberreader.h"
 #include "number/oldreading.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 void require(bool condition, const char *what) {

@@ -14,6 +14,8 @@
 #include "search/resultrows.h"
 #include "text/decimalfield.h"
 
+using namespace fractions::detail;
+
 namespace {
 
 const char *const fixedwords[] = {"Infinity           ", "-Infinity          ",
