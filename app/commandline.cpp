@@ -140,9 +140,12 @@ CLI::Validator valuecheck(bool (*read)(const std::string &, listingoptions &), c
 CLI::Validator edocheck() {
     return CLI::Validator(
         [](std::string &text) {
-            if (equaldivision(text)) return std::string();
-            return "must be N or N<p/q>, N steps from 1 up of the octave or of p/q above 0, not " +
-                   quotedtext(text);
+            try {
+                fractions::scale::edo(text);
+                return std::string();
+            } catch (const fractions::optionerror &e) {
+                return e.rule();
+            }
         },
         "");
 }
@@ -292,7 +295,10 @@ commandline parsecommandline(int argc, const char *const *argv) {
     if (withscale && app.count("MEASURE") > 0)
         return finish(c, usagestatus, "", "fractions: " + toomanyforscale(texts[2]) + '\n' + usage);
     if (app.count("--scale") > 0) c.scalefile = scalefile;
-    if (app.count("--edo") > 0) c.givenscale = equaldivision(edo);
+    if (app.count("--edo") > 0) {
+        c.givenscale = fractions::scale::edo(edo);
+        c.scaleorigin = "--edo " + edo;
+    }
 
     // With a scale its pitches are the numbers: the arguments answer the
     // set and the measure.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "answers.h"
@@ -203,13 +204,13 @@ std::string degreetext(std::uint64_t degree, std::uint64_t degrees) {
 }
 
 // The line a degree's rows follow in the text listing.
-void appenddegree(std::string &text, const std::string &degree, const scalepitch &p) {
-    text += degree + ": " + p.text + ", number " + trimmedtext(p.value) + '\n';
+void appenddegree(std::string &text, const std::string &degree, const fractions::pitch &p) {
+    text += degree + ": " + p.text + ", number " + trimmedtext(p.number) + '\n';
 }
 
 // What each row of a degree begins with: csv and json name the degree and
 // its pitch. Made once a degree.
-std::string scalerowprefix(listformat format, std::uint64_t degree, const scalepitch &p) {
+std::string scalerowprefix(listformat format, std::uint64_t degree, const fractions::pitch &p) {
     switch (format) {
     case listformat::csv: return std::to_string(degree) + ',' + p.text + ',';
     case listformat::json: return "{\"degree\":" + std::to_string(degree) + ",\"pitch\":\"" + jsontext(p.text) + "\",";
@@ -281,9 +282,10 @@ struct listingrun {
     const listingoptions &options;
     clockread clock;
     fractions::search *search = nullptr;
-    const scale *listed = nullptr;  // the scale, with the degree (from 1) being listed and its pitch
+    const fractions::scale *listed = nullptr;  // the scale, with the degree (from 1) being listed and its pitch
+    std::string origin{};
     std::uint64_t degree = 0;
-    scalepitch pitch{};
+    fractions::pitch pitch{};
     std::string rowprefix{};  // what each row of the degree begins with
     std::uint64_t frequency = 0;
     std::uint64_t start = 0;
@@ -326,11 +328,11 @@ stop flushrows(listingrun &run) {
 
 std::string denominatortext(const fractions::search &search) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.0f", search.denominator());
+    std::snprintf(text, sizeof text, "%.0f", search.reacheddenominator());
     return text;
 }
 
-std::string degreetext(const listingrun &run) { return degreetext(run.degree, degreesof(*run.listed)); }
+std::string degreetext(const listingrun &run) { return degreetext(run.degree, run.listed->degrees()); }
 
 void drawprogress(listingrun &run, std::uint64_t now) {
     const bool due = !run.progressstarted || now - run.lastprogress >= run.frequency / progressredrawspersecond;
@@ -418,7 +420,7 @@ fractions::measure chosenmeasure(double errortype) { return publicmeasure(*measu
 // The degree's last row as a ratio of the scale: a fraction above 0 with
 // finite parts (no negative one comes, the pitches being above 0), or why
 // there is none.
-bool takeratio(listingrun &run, std::vector<scaleratio> &ratios) {
+bool takeratio(listingrun &run, std::vector<fractions::ratio> &ratios) {
     const std::optional<fractions::row> &r = run.last;
     if (r && !r->numerator.infinite && !r->denominator.infinite && r->numerator.integer > 0 &&
         r->denominator.integer > 0) {
@@ -439,7 +441,7 @@ std::string boundstext(const listingoptions &options) {
 }
 
 std::vector<std::string> madefrom(const listingrun &run, const fractions::numberset &set, double errortype) {
-    return {"Made by fractions from " + run.listed->origin,
+    return {"Made by fractions from " + run.origin,
             std::string("each degree's last row: ") + set.label() + ", " + measurelabel(*measureofcode(errortype)) +
                 " error, " + boundstext(run.options)};
 }
@@ -460,8 +462,8 @@ int listing(const listingoptions &options, const givenanswers &given, std::istre
     return endrun(run, listrows(run));
 }
 
-int listscale(const listingoptions &options, const scale &s, const givenanswers &given, std::istream &input,
-              clockread clock) {
+int listscale(const listingoptions &options, const fractions::scale &s, const std::string &origin,
+              const givenanswers &given, std::istream &input, clockread clock) {
     answerreader in{input, isterminalstream(standardstream::input), {}};
     double numtype = 0.0, errortype = 0.0;
     if (!takesetandmeasure(in, given, numtype, errortype)) return rejectstatus;
@@ -470,16 +472,18 @@ int listscale(const listingoptions &options, const scale &s, const givenanswers 
     const fractions::measure m = chosenmeasure(errortype);
     listingrun run{options, clock};
     run.listed = &s;
+    run.origin = origin;
     beginrun(run, scaleheader(options.format));
     const bool writesfile = options.format == listformat::scl;
-    std::vector<scaleratio> ratios;
-    for (run.degree = 1; run.degree <= degreesof(s); ++run.degree) {
-        std::string reason;
-        if (!pitchof(s, run.degree, run.pitch, reason)) {
-            run.reason = degreetext(run) + " (" + run.pitch.text + "): " + reason;
+    std::vector<fractions::ratio> ratios;
+    for (run.degree = 1; run.degree <= s.degrees(); ++run.degree) {
+        try {
+            run.pitch = s.degree(run.degree);
+        } catch (const std::invalid_argument &e) {
+            run.reason = e.what();
             return endrun(run, stop::faulted);
         }
-        fractions::search search(run.pitch.value, set, m);
+        fractions::search search(run.pitch.number, set, m);
         run.search = &search;
         run.rows = 0;
         run.last.reset();
@@ -490,6 +494,6 @@ int listscale(const listingoptions &options, const scale &s, const givenanswers 
         if (writesfile && !takeratio(run, ratios)) return endrun(run, stop::faulted);
     }
     // The file is written whole, once every degree has its ratio.
-    if (writesfile) run.pending = scalefile(madefrom(run, set, errortype), s.description, ratios);
+    if (writesfile) run.pending = fractions::scalefile(madefrom(run, set, errortype), s.description(), ratios);
     return endrun(run, stop::finished);
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app.h"
-#include "scale.h"
 
 // The listing: the rows of the table printed one a line, for a pipe, a file
 // or another program, instead of the screen.
@@ -48,5 +47,5 @@ int listing(const listingoptions &options, const givenanswers &given, std::istre
 // begin each row with the degree (from 1) and the pitch as written; scl
 // writes, once all degrees are done, the Scala file of each degree's last
 // row, or nothing, with a message, where a degree has no ratio.
-int listscale(const listingoptions &options, const scale &s, const givenanswers &given, std::istream &input,
-              clockread clock = ticksnow);
+int listscale(const listingoptions &options, const fractions::scale &s, const std::string &origin,
+              const givenanswers &given, std::istream &input, clockread clock = ticksnow);

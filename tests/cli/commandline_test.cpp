@@ -90,7 +90,9 @@ TEST(CommandLine, RejectsAnArgumentWithOneLineNamingItAndWhatIsAllowed) {
         {{"1.5", sixtyone.c_str()}, set + '"' + std::string(60, 'x') + "...\""},  // 60 characters, then cut
         {{"1.5", "7"}, set + "\"7\""},
         {{"1.5", "0"}, set + "\"0\""},
-        {{"1.5", "2.5"}, set + "\"2.5\""},
+        {{"1.5", "2.4"}, set + "\"2.4\""},   // a number, and no two primes
+        {{"1.5", "3.3"}, set + "\"3.3\""},
+        {{"1.5", "2.30"}, set + "\"2.30\""},
         {{"1.5", "2x"}, set + "\"2x\""},
         {{"1.5", "1e999"}, set + "\"1e999\""},
         {{"1.5", "x", "0"}, set + "\"x\""},
@@ -121,6 +123,9 @@ TEST(CommandLine, TakesNamedSets) {
         {{"1.5", "2.3.7", "1"}, none, "2.3.7"},
         {{"1.5", " 17-limit"}, none, " 17-limit"},
         {{"1.5", "2.0"}, 2, ""},
+        {{"1.5", "3.5"}, none, "3.5"},  // two primes, though a number
+        {{"1.5", "2.3", "linear"}, none, "2.3"},
+        {{"1.5", "7-smooth", "cents"}, none, "7-smooth"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(describe(c.arguments));
@@ -280,7 +285,7 @@ TEST(CommandLine, TakesAScaleInPlaceOfTheNumber) {
         const commandline parsed = parse(c.arguments);
         ASSERT_FALSE(parsed.finished) << parsed.err;
         EXPECT_EQ(parsed.scalefile, c.scalefile);
-        EXPECT_EQ(parsed.givenscale ? degreesof(*parsed.givenscale) : 0, c.steps);
+        EXPECT_EQ(parsed.givenscale ? parsed.givenscale->degrees() : 0, c.steps);
         EXPECT_EQ(parsed.answers.target, none);
         EXPECT_EQ(parsed.answers.numtype, c.numtype);
         EXPECT_EQ(parsed.answers.errortype, c.errortype);

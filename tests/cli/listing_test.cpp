@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/listing.h"
-#include "app/scale.h"
 #include "library/rows.h"
 #include "search/measure.h"
 #include "search/resultrows.h"
@@ -409,17 +408,13 @@ TEST(Listing, ReportsRowsThatCannotBeWritten) {
 
 // ---- Scales
 
-int listthescale(const scale &s, const givenanswers &given, const listingoptions &options,
-                 const std::string &input = "") {
+int listthescale(const fractions::scale &s, const givenanswers &given, const listingoptions &options,
+                 const std::string &input = "", const std::string &origin = "") {
     std::istringstream in(input);
-    return listscale(options, s, given, in, steppingclock);
+    return listscale(options, s, origin, given, in, steppingclock);
 }
 
-scale scaleof(const std::string &text) {
-    const scaleread r = readscale(text);
-    EXPECT_TRUE(r.accepted) << r.reason;
-    return r.result;
-}
+fractions::scale scaleof(const std::string &text) { return fractions::scale::read(text); }
 
 listingoptions bounded(listformat format, std::uint64_t rows, std::optional<std::uint64_t> maxdenominator,
                        std::optional<double> within) {
@@ -436,7 +431,7 @@ listingoptions bounded(listformat format, std::uint64_t rows, std::optional<std:
 // all: the text listing under one header, a line naming the degree before
 // them; csv and json with the degree and the pitch first.
 TEST(Listing, AScaleListsEachDegreeAsAListingOfItsPitch) {
-    const scale s = scaleof("two\n 2\n 76.049 C sharp\n 5/4\n");
+    const fractions::scale s = scaleof("two\n 2\n 76.049 C sharp\n 5/4\n");
     const char *const degreelines[] = {"degree 1 of 2: 76.049, number 1.044906726970206",
                                        "degree 2 of 2: 5/4, number 1.25"};
     const std::optional<std::uint64_t> nodenominator;
@@ -459,9 +454,9 @@ TEST(Listing, AScaleListsEachDegreeAsAListingOfItsPitch) {
             const listingoptions options = bounded(format, c.rows, c.maxdenominator, c.within);
             std::string expected;
             for (std::size_t degree = 1; degree <= 2; ++degree) {
-                const scalepitch &p = s.pitches[degree - 1];
+                const fractions::pitch p = s.degree(degree);
                 startlisting();
-                ASSERT_EQ(list({p.value, c.numtype, c.errortype}, options), 0);
+                ASSERT_EQ(list({p.number, c.numtype, c.errortype}, options), 0);
                 std::vector<std::string> alone = lines(streams.output);
                 if (format == listformat::json) alone.insert(alone.begin(), "");
                 if (degree == 1 && format == listformat::text) expected += alone[0] + "\n";
@@ -482,16 +477,15 @@ TEST(Listing, AScaleListsEachDegreeAsAListingOfItsPitch) {
             EXPECT_EQ(streams.ending, platform::listingend::finished);
         }
     startlisting();
-    EXPECT_EQ(listthescale(*equaldivision("3"), {{}, 1, 1}, bounded(listformat::json, 1, nodenominator, noerror)), 0);
+    EXPECT_EQ(listthescale(fractions::scale::edo("3"), {{}, 1, 1}, bounded(listformat::json, 1, nodenominator, noerror)), 0);
     EXPECT_EQ(lines(streams.output)[0],
               R"({"degree":1,"pitch":"1\\3","numerator":1,"denominator":1,"number":"1","error":"-400","step":3})");
 }
 
 TEST(Listing, AScalesFileHoldsTheLastRowOfEachDegree) {
-    scale s = scaleof("! three.scl\nthree\n 3\n 76.049\n 5/4\n 2/1\n");
-    s.origin = "\"three.scl\"";
+    const fractions::scale s = scaleof("! three.scl\nthree\n 3\n 76.049\n 5/4\n 2/1\n");
     startlisting();
-    EXPECT_EQ(listthescale(s, {{}, 4, 1}, bounded(listformat::scl, 0, {}, 1.0)), 0);
+    EXPECT_EQ(listthescale(s, {{}, 4, 1}, bounded(listformat::scl, 0, {}, 1.0), "", "\"three.scl\""), 0);
     EXPECT_EQ(streams.output,
               "! Made by fractions from \"three.scl\"\n"
               "! each degree's last row: 7-smooth, logarithmic error, --rows all --within 1\n"
@@ -522,7 +516,7 @@ TEST(Listing, AScalesFileIsNotWrittenWhereADegreeHasNoRatio) {
 }
 
 TEST(Listing, AScaleTakesTheSetAndTheMeasureAsTheDialogueDoes) {
-    const scale s = scaleof("one\n 1\n 3/2\n");
+    const fractions::scale s = scaleof("one\n 1\n 3/2\n");
     startlisting();
     ASSERT_EQ(listthescale(s, {{}, 4, 1}, rows(3)), 0);
     const std::string listed = streams.output;
@@ -547,7 +541,7 @@ TEST(Listing, AScaleTakesTheSetAndTheMeasureAsTheDialogueDoes) {
 // The degrees one after another are one listing: one progress line, which
 // names the degree, and an end as early as a listing's.
 TEST(Listing, AScaleEndsEarlyAndShowsItsProgressAsAListingDoes) {
-    const scale s = scaleof("slow\n 2\n 1/1000000000\n 1/999999999\n");
+    const fractions::scale s = scaleof("slow\n 2\n 1/1000000000\n 1/999999999\n");
     const struct {
         const char *what;
         listformat format;

@@ -179,7 +179,8 @@ TEST(Library, ReadsTheArgumentsAsTheCommandLineDoes) {
         {"1e999", "1", "0", "number \"1e999\": column 1: beyond the largest double"},
         {"sqrt(-2)", "1", "0", "number \"sqrt(-2)\": column 1: the root of a negative number"},
         {"1.5", "7", "0", "set must be 1 to 6, not \"7\""},
-        {"1.5", "2.5", "0", "set must be 1 to 6, not \"2.5\""},
+        {"1.5", "2.4", "0", "set must be 1 to 6, not \"2.4\""},
+        {"1.5", "1", "log", "measure must be 0 (linear) or 1 (logarithmic), not \"log\""},
         {"1.5", "2", "2", "measure must be 0 (linear) or 1 (logarithmic), not \"2\""},
         {"1.5 2", "2", "0", "number \"1.5 2\": column 5: missing operator"},
     };

@@ -1,16 +1,20 @@
-#include "scale.h"
+#include "library/scale.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 #include "number/numberreader.h"
+#include "number/reasons.h"
 #include "text/quoting.h"
 #include "text/reading.h"
 
-using namespace fractions::detail;
+namespace fractions {
+
+namespace detail {
 
 namespace {
 
-constexpr char blanks[] = " \t";
+constexpr char lineblanks[] = " \t";
 constexpr char commentmark = '!';
 
 bool isdigit(char c) { return c >= '0' && c <= '9'; }
@@ -24,13 +28,15 @@ bool allof(std::string_view text, bool (*test)(char)) {
 bool isdigits(std::string_view text) { return !text.empty() && allof(text, isdigit); }
 
 std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(blanks);
+    const std::size_t first = text.find_first_not_of(lineblanks);
     if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    return text.substr(first, text.find_last_not_of(lineblanks) - first + 1);
 }
 
-// The text's lines, numbered from 1, each without its line end (LF, or
-// CR LF).
+constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
+
+// The text's lines, numbered from 1, each without its line end: LF, CR LF,
+// or CR alone, as files made on old Macintoshes end their lines.
 struct linereader {
     std::string_view text;
     std::size_t at = 0;
@@ -39,16 +45,16 @@ struct linereader {
 
 bool nextline(linereader &in, std::string_view &line) {
     if (in.at >= in.text.size()) return false;
-    std::size_t end = in.text.find('\n', in.at);
+    std::size_t end = in.text.find_first_of("\r\n", in.at);
     if (end == std::string_view::npos) end = in.text.size();
     line = in.text.substr(in.at, end - in.at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    in.at = end + 1;
+    const bool crlf = end + 1 < in.text.size() && in.text[end] == '\r' && in.text[end + 1] == '\n';
+    in.at = end + (crlf ? 2 : 1);
     ++in.number;
     return true;
 }
 
-// The next line that is not a comment, and with blanks too true, not blank.
+// The next line that is not a comment, and with blanktoo true, not blank.
 bool nextentry(linereader &in, std::string_view &line, bool blanktoo) {
     while (nextline(in, line))
         if ((line.empty() || line.front() != commentmark) && (!blanktoo || !trimmed(line).empty())) return true;
@@ -63,9 +69,10 @@ scaleread fault(std::size_t line, std::string reason) {
 }
 
 std::size_t lineofbyte(std::string_view text, std::size_t at) {
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < at; ++i) line += text[i] == '\n';
-    return line;
+    linereader in{text};
+    std::string_view line;
+    while (nextline(in, line) && in.at <= at) continue;
+    return in.number;
 }
 
 // A pitch's text as the format writes one: cents are digits with one point
@@ -88,8 +95,8 @@ bool ispitchcharacter(char c) { return isdigit(c) || c == '.' || c == '/'; }
 
 // The pitch at the front of a line that is not blank; the fault's reason
 // when there is none.
-bool readpitch(std::string_view line, scalepitch &pitch, std::string &reason) {
-    const std::size_t start = line.find_first_not_of(blanks);
+bool readpitch(std::string_view line, pitch &result, std::string &reason) {
+    const std::size_t start = line.find_first_not_of(lineblanks);
     std::size_t end = start;
     if (end < line.size() && issign(line[end])) ++end;
     const std::size_t bodystart = end;
@@ -98,17 +105,23 @@ bool readpitch(std::string_view line, scalepitch &pitch, std::string &reason) {
     const std::string_view body = line.substr(bodystart, end - bodystart);
     const bool cents = iscents(body);
     if (!cents && !isratio(body)) {
-        const std::string_view word = line.substr(start, line.find_first_of(blanks, start) - start);
+        const std::string_view word = line.substr(start, line.find_first_of(lineblanks, start) - start);
         reason = quotedtext(word) + " is no pitch: write cents with a point (701.955), a ratio (3/2) or a whole number";
         return false;
     }
-    const std::string quoted = "pitch " + quotedtext(text) + ": ";
-    // "1.2e3" would otherwise read as 1.2 cents, the rest passed over.
-    if (cents && end + 1 < line.size() && (line[end] == 'e' || line[end] == 'E') &&
-        (isdigit(line[end + 1]) || issign(line[end + 1]))) {
-        reason = quoted + "cents are written without an exponent";
+    // "1.2e3", "5e2" and "701,955" would otherwise read as their first
+    // part, the rest passed over as text after the pitch: "5/4, a third"
+    // and "700.0cents" still do.
+    const bool exponent = end + 1 < line.size() && (line[end] == 'e' || line[end] == 'E') &&
+                          (isdigit(line[end + 1]) || issign(line[end + 1]));
+    const bool comma = end + 1 < line.size() && line[end] == ',' && isdigit(line[end + 1]);
+    if (exponent || comma) {
+        const std::string_view word = line.substr(start, line.find_first_of(lineblanks, start) - start);
+        reason = "pitch " + quotedtext(word) + ": " +
+                 (comma ? reasons::unexpected(line, end) : "a pitch is written without an exponent");
         return false;
     }
+    const std::string quoted = "pitch " + quotedtext(text) + ": ";
     const numberread r = readnumber(cents ? std::string(text) + 'c' : std::string(text));
     if (!r.accepted) {
         reason = quoted + r.reason;
@@ -118,7 +131,7 @@ bool readpitch(std::string_view line, scalepitch &pitch, std::string &reason) {
         reason = quoted + "a ratio must be above 0";
         return false;
     }
-    pitch = {std::string(text), r.value};
+    result = {std::string(text), r.value};
     return true;
 }
 
@@ -136,13 +149,14 @@ std::string decimal(std::uint64_t v) { return std::to_string(v); }
 
 scaleread readscale(std::string_view text) {
     if (text.size() > longestscalefile) return fault(0, "larger than 1 MiB, too large for a scale");
+    if (text.substr(0, byteordermark.size()) == byteordermark) text.remove_prefix(byteordermark.size());
     const std::size_t nul = text.find('\0');
     if (nul != std::string_view::npos) return fault(lineofbyte(text, nul), "a NUL byte: a scale is text");
     linereader in{text};
     std::string_view line;
     if (!nextentry(in, line, false)) return fault(0, "the file ends before its description");
     scaleread r;
-    r.result.description = std::string(line);
+    r.description = std::string(line);
     const std::size_t descriptionline = in.number;
     if (!nextentry(in, line, true)) return fault(descriptionline, "no count of notes after the description");
     // The count as written names it in the messages.
@@ -152,15 +166,15 @@ scaleread readscale(std::string_view text) {
         return fault(in.number, "the count of notes must be a whole number, not " + quotedtext(count));
     const std::size_t countline = in.number;
     // Each pitch takes a line of the text: a larger count cannot be met.
-    while (r.result.pitches.size() < notes) {
+    while (r.pitches.size() < notes) {
         if (!nextentry(in, line, true))
             return fault(countline, count + " notes counted, but the file ends after " +
-                                        decimal(r.result.pitches.size()) +
-                                        (r.result.pitches.size() == 1 ? " pitch" : " pitches"));
-        scalepitch pitch;
+                                        decimal(r.pitches.size()) +
+                                        (r.pitches.size() == 1 ? " pitch" : " pitches"));
+        pitch p;
         std::string reason;
-        if (!readpitch(line, pitch, reason)) return fault(in.number, reason);
-        r.result.pitches.push_back(std::move(pitch));
+        if (!readpitch(line, p, reason)) return fault(in.number, reason);
+        r.pitches.push_back(std::move(p));
     }
     if (nextentry(in, line, true))
         return fault(in.number, "a pitch beyond the " + count + " counted on line " + decimal(countline));
@@ -168,60 +182,103 @@ scaleread readscale(std::string_view text) {
     return r;
 }
 
-std::string scalemessage(std::string_view file, std::size_t line, const std::string &reason) {
-    std::string message = "scale " + quotedtext(file) + ": ";
+std::string scalemessage(std::optional<std::string_view> file, std::size_t line, const std::string &reason) {
+    std::string message = file ? "scale " + quotedtext(*file) + ": " : "scale: ";
     if (line > 0) message += "line " + decimal(line) + ": ";
     return message + reason;
 }
 
 namespace {
 
-std::string steptext(const scale &s, std::uint64_t k) {
-    return decimal(k) + '\\' + decimal(s.steps) + (s.period.empty() ? "" : '<' + s.period + '>');
+std::string steptext(const equalsteps &e, std::uint64_t k) {
+    return decimal(k) + '\\' + decimal(e.steps) + (e.period.empty() ? "" : '<' + e.period + '>');
 }
 
 }  // namespace
 
-std::optional<scale> equaldivision(std::string_view text) {
+std::optional<equalsteps> equaldivision(std::string_view text) {
     const std::size_t open = text.find('<');
     const std::string_view steps = text.substr(0, open);
-    scale s;
+    equalsteps e;
     if (open != std::string_view::npos) {
         const std::string_view inside = text.substr(open + 1);
         if (inside.empty() || inside.back() != '>') return std::nullopt;
-        s.period = std::string(inside.substr(0, inside.size() - 1));
-        if (!isratio(s.period)) return std::nullopt;
+        e.period = std::string(inside.substr(0, inside.size() - 1));
+        if (!isratio(e.period)) return std::nullopt;
     }
-    if (!readwhole(steps, s.steps) || s.steps == 0) return std::nullopt;
+    if (!readwhole(steps, e.steps) || e.steps == 0) return std::nullopt;
     // The steps lie between the first and the last, in size and in the
     // length of their texts: where those two read, the others do.
-    if (!readnumber(steptext(s, 1)).accepted || !readnumber(steptext(s, s.steps)).accepted) return std::nullopt;
-    s.description = decimal(s.steps) + (s.steps == 1 ? " equal step of " : " equal steps of ") +
-                    (s.period.empty() ? "2/1" : s.period);
-    s.origin = "--edo " + std::string(text);
-    return s;
+    if (!readnumber(steptext(e, 1)).accepted || !readnumber(steptext(e, e.steps)).accepted) return std::nullopt;
+    return e;
 }
 
-std::uint64_t degreesof(const scale &s) { return s.steps > 0 ? s.steps : s.pitches.size(); }
+std::string divisiondescription(const equalsteps &e) {
+    return decimal(e.steps) + (e.steps == 1 ? " equal step of " : " equal steps of ") +
+           (e.period.empty() ? "2/1" : e.period);
+}
 
-bool pitchof(const scale &s, std::uint64_t degree, scalepitch &pitch, std::string &reason) {
-    if (s.steps == 0) {
-        pitch = s.pitches[degree - 1];
-        return true;
-    }
-    pitch.text = steptext(s, degree);
-    const numberread r = readnumber(pitch.text);
-    pitch.value = r.value;
+bool divisionstep(const equalsteps &e, std::uint64_t k, pitch &p, std::string &reason) {
+    p.text = steptext(e, k);
+    const numberread r = readnumber(p.text);
+    p.number = r.value;
     reason = r.reason;
     return r.accepted;
 }
 
+}  // namespace detail
+
+namespace {
+
+constexpr char edorule[] = "must be N or N<p/q>, N steps from 1 up of the octave or of p/q above 0, not ";
+
+}  // namespace
+
+scale scale::of(detail::scaleread &&r, std::optional<std::string_view> file) {
+    if (!r.accepted) throw std::invalid_argument(detail::scalemessage(file, r.line, r.reason));
+    scale s;
+    s.text = std::move(r.description);
+    s.pitches = std::move(r.pitches);
+    return s;
+}
+
+scale scale::read(std::string_view text) { return of(detail::readscale(text), std::nullopt); }
+
+scale scale::edo(std::string_view text) {
+    const std::optional<detail::equalsteps> e = detail::equaldivision(text);
+    if (!e) throw optionerror("edo", edorule + detail::quotedtext(text));
+    scale s;
+    s.text = detail::divisiondescription(*e);
+    s.steps = e->steps;
+    s.period = e->period;
+    return s;
+}
+
+std::uint64_t scale::degrees() const { return steps > 0 ? steps : pitches.size(); }
+
+pitch scale::degree(std::uint64_t k) const {
+    if (k == 0 || k > degrees())
+        throw std::out_of_range("a scale of " + detail::decimal(degrees()) + " degrees has no degree " +
+                                detail::decimal(k));
+    if (steps == 0) return pitches[k - 1];
+    pitch p;
+    std::string reason;
+    if (!detail::divisionstep({steps, period}, k, p, reason))
+        throw std::invalid_argument("degree " + detail::decimal(k) + " of " + detail::decimal(steps) + " (" + p.text +
+                                    "): " + reason);
+    return p;
+}
+
 std::string scalefile(const std::vector<std::string> &comments, std::string_view description,
-                      const std::vector<scaleratio> &ratios) {
+                      const std::vector<ratio> &ratios) {
+    using detail::commentmark;
+    using detail::decimal;
     std::string text;
     for (const std::string &comment : comments) text += std::string(1, commentmark) + ' ' + comment + '\n';
-    text += std::string(1, commentmark) + '\n' + showntext(description, SIZE_MAX) + '\n';
+    text += std::string(1, commentmark) + '\n' + detail::showntext(description, SIZE_MAX) + '\n';
     text += ' ' + decimal(ratios.size()) + '\n' + commentmark + '\n';
-    for (const scaleratio &r : ratios) text += ' ' + decimal(r.numerator) + '/' + decimal(r.denominator) + '\n';
+    for (const ratio &r : ratios) text += ' ' + decimal(r.numerator) + '/' + decimal(r.denominator) + '\n';
     return text;
 }
+
+}  // namespace fractions
