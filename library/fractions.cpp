@@ -8,6 +8,7 @@
 #include "library/rows.h"
 #include "search/fastsearch.h"
 #include "search/fractionsearch.h"
+#include "search/measure.h"
 #include "search/numbersets.h"
 #include "text/extended.h"
 #include "text/quoting.h"
@@ -41,9 +42,13 @@ fractions::numberset named(const std::optional<numberset> &set, const std::strin
 
 // A search is opened for a finite number alone: the walk of a NaN or an
 // infinity has no end.
-searchstate opened(double number, fractions::numberset set, measure m, const options &o) {
+void checkarguments(double number, const options &o) {
     if (!std::isfinite(number)) reject(nonfinite(number));
     checkoptions(o);
+}
+
+searchstate opened(double number, fractions::numberset set, measure m, const options &o) {
+    checkarguments(number, o);
     const extendedmode mode;
     return opensearch(number, setaccess::inner(set), kindof(m));
 }
@@ -103,8 +108,9 @@ struct search::state {
     bool bounded = false;  // an option has ended the rows
 };
 
+// Made in place: the state holds the fast search's memo, some 100 KB.
 search::search(double number, numberset set, measure m, const options &o)
-    : walk(std::make_unique<state>(state{detail::opened(number, set, m, o), o})) {}
+    : walk(new state{detail::opened(number, set, m, o), o}) {}
 
 search::search(std::string_view number, std::string_view set, std::string_view measure, const options &o)
     : search(readnumber(number), numberset::read(set), readmeasure(measure), o) {}
@@ -187,25 +193,28 @@ std::optional<row> lastrowof(search &s, const std::optional<row> &before) {
 }  // namespace
 
 std::optional<row> best(double number, numberset set, measure m, const options &o) {
-    search s(number, set, m, o);
-    if (set != numberset::all()) return lastrowof(s, std::nullopt);
+    detail::checkarguments(number, o);
     std::optional<row> jumped;
-    {
+    if (set == numberset::all()) {
         const detail::extendedmode mode;
-        if (const std::optional<detail::resultrow> r = detail::lastrowwithin(s.walk->walk, o.maxdenominator, o.within))
+        const detail::errormeasure e = detail::measureof(number, detail::kindof(m));
+        if (const std::optional<detail::resultrow> r = detail::lastrowwithin(e, o.maxdenominator, o.within))
             jumped = detail::rowof(*r);
     }
     // The rows bound may end the rows before the jump's row; nothing else
-    // does, so the walk is taken no further than that row.
-    if (o.rows || number == 0.0) return lastrowof(s, jumped);
-    if (jumped) return jumped;
-    // Not reached: the jump finds a row for every bound on the denominator.
-    if (o.maxdenominator) return lastrowof(s, std::nullopt);
-    if (o.within)
-        detail::reject("best: no fraction of the set of all integers is within " + detail::shortest(*o.within) +
-                       " of the number, so its search would not end: bound the denominator too");
-    detail::reject("best: the search of the set of all integers may not end: bound the denominator, the error "
-                   "or the rows");
+    // does, so the walk is taken no further than that row. Without it the
+    // jump always finds its row for a bound on the denominator.
+    if (jumped && !o.rows) return jumped;
+    if (set == numberset::all() && !o.rows && !o.maxdenominator && number != 0.0) {
+        if (o.within)
+            detail::reject("best: no fraction of the set of all integers is within " +
+                           detail::shortest(*o.within) +
+                           " of the number, so its search would not end: bound the denominator too");
+        detail::reject("best: the search of the set of all integers may not end: bound the denominator, the "
+                       "error or the rows");
+    }
+    search s(number, set, m, o);
+    return lastrowof(s, jumped);
 }
 
 }  // namespace fractions

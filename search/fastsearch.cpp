@@ -303,31 +303,35 @@ void neighboursupto(const dyadic &t, std::uint64_t most, fraction &low, fraction
     }
 }
 
-double errorof(const searchstate &s, fraction f) {
-    return fractionerror(s.measure, signedpart(s, static_cast<double>(f.p)), static_cast<double>(f.q));
+// A part with the sign the walk gives it, and the walk's error of a fraction.
+double signedpart(const errormeasure &m, std::uint64_t magnitude) {
+    const auto part = static_cast<double>(magnitude);
+    return m.target < 0 ? -part : part;
+}
+
+double errorof(const errormeasure &m, fraction f) {
+    return fractionerror(m, signedpart(m, f.p), static_cast<double>(f.q));
 }
 
 }  // namespace
 
-std::optional<resultrow> lastrowwithin(const searchstate &s, std::optional<std::uint64_t> most,
+std::optional<resultrow> lastrowwithin(const errormeasure &m, std::optional<std::uint64_t> most,
                                        std::optional<double> within) {
-    if (s.table || !std::isfinite(s.target) || s.target == 0.0 || (!most && !within)) return std::nullopt;
-    const dyadic t = todyadic(s.target);
-    double bound = within ? walkerrorwithin(s.measure, *within) : -INFINITY;
+    if (!std::isfinite(m.target) || m.target == 0.0 || (!most && !within)) return std::nullopt;
+    const dyadic t = todyadic(m.target);
+    double bound = within ? walkerrorwithin(m, *within) : -INFINITY;
     if (most) {
         fraction low{}, high{};
         neighboursupto(t, *most, low, high);
-        const double least = high.q == 0 ? errorof(s, low) : std::min(errorof(s, low), errorof(s, high));
+        const double least = high.q == 0 ? errorof(m, low) : std::min(errorof(m, low), errorof(m, high));
         bound = std::max(bound, least);
     }
     // The walk's 0/1 has a numerator of +0, whatever the target's sign.
-    if (std::fabs(s.target) <= 1.0 && fractionerror(s.measure, 0.0, 1.0) <= bound)
-        return makerow(s.measure, 0.0, 1.0, 2);
-    const recordtest r{{s.measure, std::nextafter(bound, INFINITY), s.target < 0}, t};
+    if (std::fabs(m.target) <= 1.0 && fractionerror(m, 0.0, 1.0) <= bound) return makerow(m, 0.0, 1.0, 2);
+    const recordtest r{{m, std::nextafter(bound, INFINITY), m.target < 0}, t};
     fraction low{0, 1}, high{1, 0}, found{};
     if (!simplestinside(r, low, high, found)) return std::nullopt;
-    return makerow(s.measure, signedpart(s, static_cast<double>(found.p)), static_cast<double>(found.q),
-                   found.p + found.q + 1);
+    return makerow(m, signedpart(m, found.p), static_cast<double>(found.q), found.p + found.q + 1);
 }
 
 namespace {

@@ -250,7 +250,6 @@ public:
 
 private:
     std::unique_ptr<state> walk;
-    friend std::optional<row> best(double number, numberset set, measure m, const options &o);
 };
 
 // The last row of the search with these options: with maxdenominator, the

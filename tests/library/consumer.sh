@@ -19,8 +19,13 @@ expected=$source/examples/expected.txt
 pcdir=$(dirname "$(find "$work/prefix" -name fractions.pc)")
 flags=$(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs fractions)
 # shellcheck disable=SC2086
-"${CXX:-c++}" -std=c++17 "$source/examples/cpp/example.cpp" $flags -o "$work/bypkgconfig"
+"${CXX:-c++}" "$source/examples/cpp/example.cpp" $flags -o "$work/bypkgconfig"
 "$work/bypkgconfig" | diff -u "$expected" - && echo "pkg-config: as expected"
+
+# A program of its own names beside the library's, built without optimisation.
+# shellcheck disable=SC2086
+"${CXX:-c++}" -O0 "$source/tests/library/namesakes.cpp" $flags -o "$work/namesakes"
+[ "$("$work/namesakes")" = "14142135623730951 -16 4.555806215962888" ] && echo "a program's own names: as expected"
 
 if [ "$python" = - ]; then
   echo "Python example SKIPPED: the module was not built"
