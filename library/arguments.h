@@ -13,6 +13,7 @@ namespace fractions::detail {
 // must meet, however they come: typed in the dialogue, given as arguments,
 // read from a pipe, or passed to the library.
 
+// In the order of the public question's (fractions.h).
 enum class question { number, set, measure };
 
 struct answerread {

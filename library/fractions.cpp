@@ -98,7 +98,28 @@ measure readmeasure(std::string_view text) {
     return detail::publicmeasure(*detail::measureofcode(detail::readtext(detail::question::measure, text)));
 }
 
+std::string shown(std::string_view text, std::size_t longest) { return detail::showntext(text, longest); }
+
 std::string quoted(std::string_view text) { return detail::quotedtext(text); }
+
+answer readanswer(question q, std::string_view text) {
+    const detail::answerread a = detail::readanswer(static_cast<detail::question>(q), std::string(text));
+    return {a.value, a.used, a.rejection};
+}
+
+std::string endofinput(question q) { return detail::endofinput(static_cast<detail::question>(q)); }
+
+std::optional<numberset> setofcode(double code) {
+    const std::optional<detail::numberset> set = detail::setofcode(code);
+    if (!set) return std::nullopt;
+    return setaccess::outer(*set);
+}
+
+std::optional<measure> measureofcode(double code) {
+    const std::optional<detail::measurekind> kind = detail::measureofcode(code);
+    if (!kind) return std::nullopt;
+    return detail::publicmeasure(*kind);
+}
 
 // The walk, the options that bound it, and what they have seen of it.
 struct search::state {

@@ -64,7 +64,7 @@ void options::read(std::string_view option, std::string_view value) {
         maxdenominator = readcount(maxdenominatorrule, value);
     } else if (option == withinrule.name) {
         // Read as the answers are: a decimal, from 0 up.
-        const answerread a = readwhole(question::number, std::string(value));
+        const answerread a = readwhole(detail::question::number, std::string(value));
         if (!a.rejection.empty() || !(a.value >= 0)) refuse(withinrule, quotedtext(value));
         within = a.value;
     } else {

@@ -3,6 +3,7 @@
 #include <fractions/fractions.h>
 
 #include <cstring>
+#include <string>
 
 #include "library/rows.h"
 #include "search/resultrows.h"
@@ -140,6 +141,40 @@ std::string header(lineformat f) {
     case lineformat::json: break;
     }
     return "";
+}
+
+std::string degreeprefix(lineformat f, std::uint64_t degree, const pitch &p) {
+    // The pitch texts hold digits, signs, '.', '/', '\\', '<' and '>' only:
+    // CSV quotes none of them, JSON escapes the backslash.
+    switch (f) {
+    case lineformat::csv: return std::to_string(degree) + ',' + p.text + ',';
+    case lineformat::json: {
+        std::string text = "{\"degree\":" + std::to_string(degree) + ",\"pitch\":\"";
+        for (const char c : p.text) text += c == '\\' ? "\\\\" : std::string(1, c);
+        return text + "\",";
+    }
+    case lineformat::text: break;
+    }
+    return "";
+}
+
+std::size_t writeline(const row &r, lineformat f, char *out, std::string_view prefix) {
+    std::memcpy(out, prefix.data(), prefix.size());
+    char *at = out + prefix.size();
+    // After a prefix, json's object is the prefix's: its opening brace goes.
+    const bool joined = f == lineformat::json && !prefix.empty();
+    char line[longestline];
+    const std::size_t length = writeline(r, f, joined ? line : at);
+    if (joined) std::memcpy(at, line + 1, length - 1);
+    return prefix.size() + length - (joined ? 1 : 0);
+}
+
+std::string scaleheader(lineformat f) { return (f == lineformat::csv ? "degree,pitch," : "") + header(f); }
+
+std::string degreeline(std::uint64_t degree, std::uint64_t degrees, const pitch &p) {
+    char number[fieldwidth];
+    return "degree " + std::to_string(degree) + " of " + std::to_string(degrees) + ": " + p.text + ", number " +
+           std::string(number, writedecimal(p.number, number)) + '\n';
 }
 
 rowtexts texts(const row &r) {

@@ -269,6 +269,23 @@ pitch scale::degree(std::uint64_t k) const {
     return p;
 }
 
+std::optional<ratio> ratioof(const row &r) {
+    if (r.numerator.infinite || r.denominator.infinite || r.numerator.integer <= 0 || r.denominator.integer <= 0)
+        return std::nullopt;
+    return ratio{static_cast<std::uint64_t>(r.numerator.integer), static_cast<std::uint64_t>(r.denominator.integer)};
+}
+
+std::vector<std::string> scalecomments(std::string_view origin, numberset set, measure m, const options &o) {
+    std::string bounds = "--rows " + (o.rows ? detail::decimal(*o.rows) : std::string("all"));
+    if (o.maxdenominator) bounds += " --max-denominator " + detail::decimal(*o.maxdenominator);
+    if (o.within) {
+        char within[fieldwidth];
+        bounds += " --within " + std::string(within, writedecimal(*o.within, within));
+    }
+    return {"Made by fractions from " + std::string(origin),
+            "each degree's last row: " + set.label() + ", " + label(m) + " error, " + bounds};
+}
+
 std::string scalefile(const std::vector<std::string> &comments, std::string_view description,
                       const std::vector<ratio> &ratios) {
     using detail::commentmark;

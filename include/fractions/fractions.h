@@ -87,6 +87,29 @@ private:
 double readnumber(std::string_view text);
 measure readmeasure(std::string_view text);
 
+// ---- Answers, as the tool's dialogue reads them
+
+// Its three questions, in the order asked.
+enum class question { number, set, measure };
+
+// An answer typed or piped in, from the front of text: a formatted
+// extraction of a double (so "3/2" is 3, the rest left for the next answer),
+// then the question's codes (a set 1 to 6, a measure 0 or 1, exactly). used
+// counts the characters the number took, blanks before it included;
+// rejection is empty where the answer passed, otherwise its one-line message.
+struct answer {
+    double value = 0.0;
+    std::size_t used = 0;
+    std::string rejection;
+};
+answer readanswer(question q, std::string_view text);
+// The message for an input that ended before the answer to q.
+std::string endofinput(question q);
+// The set or the measure of a code that passed (readanswer); nothing for
+// any other.
+std::optional<numberset> setofcode(double code);
+std::optional<measure> measureofcode(double code);
+
 // What ends a search before its own end, each as the command line's option
 // of that name; a search ends at whichever comes first. Others may join.
 struct options {
@@ -300,6 +323,17 @@ private:
     std::string period;
 };
 
+// The lines of a scale's degrees in a listing: in csv and json each row's
+// line begins with the degree (from 1) and its pitch as written
+// (degreeprefix, made once a degree; json's object then holds those fields
+// first), out holding longestline more than the prefix; csv's header names
+// them too. In text a line names the degree and its pitch above its rows
+// (degreeline: "degree 1 of 12: 76.04900, number 1.044906726970206").
+std::string degreeprefix(lineformat f, std::uint64_t degree, const pitch &p);
+std::size_t writeline(const row &r, lineformat f, char *out, std::string_view prefix);
+std::string scaleheader(lineformat f);
+std::string degreeline(std::uint64_t degree, std::uint64_t degrees, const pitch &p);
+
 // A Scala file of ratios above 0: the comment lines, the description (its
 // control characters and bytes of no UTF-8 character written as \xNN), the
 // count, then the ratios, one a line.
@@ -310,9 +344,22 @@ struct ratio {
 std::string scalefile(const std::vector<std::string> &comments, std::string_view description,
                       const std::vector<ratio> &ratios);
 
-// A text from outside as a message quotes it: between double quotes, cut
-// after 60 characters, control characters (C0, DEL and C1) and bytes of no
-// UTF-8 character written as \xNN, the quote and the backslash escaped.
+// The ratio of a row above 0 with finite parts, as a scale holds it;
+// nothing for any other row (0/0, 0/1, an infinite part).
+std::optional<ratio> ratioof(const row &r);
+
+// The comment lines of the Scala file of each degree's last row: what it was
+// made from (a file's name quoted, or "--edo N"), the set, the measure and
+// the options as the command line writes them ("--rows all" where rows is
+// not given).
+std::vector<std::string> scalecomments(std::string_view origin, numberset set, measure m, const options &o);
+
+// A text from outside as a message shows it: control characters (C0, DEL
+// and C1) and bytes of no UTF-8 character written as
+// \xNN, cut after `longest` characters with an ellipsis. quoted() puts it
+// between double quotes, cut after 60 characters, the quote and the
+// backslash escaped.
+std::string shown(std::string_view text, std::size_t longest = SIZE_MAX);
 std::string quoted(std::string_view text);
 
 }  // namespace fractions
