@@ -132,6 +132,28 @@ std::uint64_t room(fraction a, fraction b) {
     return k;
 }
 
+// The largest k from 1 to most for which `holds` holds of a + k b, given
+// that it holds for k = 1 and for every k up to some point: galloped, then
+// bisected.
+template <typename Holds>
+std::uint64_t longestrun(fraction a, fraction b, std::uint64_t most, Holds holds) {
+    std::uint64_t same = 1, other = 0;
+    while (same < most) {
+        const std::uint64_t k = std::min(most, 2 * same);
+        if (!holds(plus(a, k, b))) {
+            other = k;
+            break;
+        }
+        same = k;
+    }
+    if (other == 0) return same;
+    while (other - same > 1) {
+        const std::uint64_t k = same + (other - same) / 2;
+        (holds(plus(a, k, b)) ? same : other) = k;
+    }
+    return same;
+}
+
 // Descends from the adjacent pair low < high, which encloses every fraction
 // inside, to the inside fraction of smallest numerator and denominator. A run
 // of moves to one side is galloped and bisected, so that the whole descent
@@ -151,20 +173,9 @@ bool simplestinside(const recordtest &r, fraction &low, fraction &high, fraction
         fraction &moving = side == place::below ? low : high;
         const fraction fixed = side == place::below ? high : low;
         const std::uint64_t most = room(moving, fixed);
-        std::uint64_t same = 1, other = 0;
-        while (same < most) {
-            const std::uint64_t k = std::min(most, 2 * same);
-            if (classify(r, plus(moving, k, fixed)) != side) {
-                other = k;
-                break;
-            }
-            same = k;
-        }
-        if (other == 0) return false;
-        while (other - same > 1) {
-            const std::uint64_t k = same + (other - same) / 2;
-            (classify(r, plus(moving, k, fixed)) == side ? same : other) = k;
-        }
+        const std::uint64_t same =
+            longestrun(moving, fixed, most, [&](fraction f) { return classify(r, f) == side; });
+        if (same == most) return false;
         moving = plus(moving, same, fixed);
     }
 }
@@ -256,28 +267,6 @@ void jumptoend(searchstate &s) {
 // last: its error is within no bound, and a row of denominator 1 follows it
 // (1/1 above 1, 0/1 up to 1, the first with a finite error). The row is recorded at step n + d + 1:
 // the walk has taken n + d steps before it measures n/d.
-
-// The largest k from 1 to most for which `holds` holds of a + k b, given
-// that it holds for k = 1 and for every k up to some point: galloped, then
-// bisected.
-template <typename Holds>
-std::uint64_t longestrun(fraction a, fraction b, std::uint64_t most, Holds holds) {
-    std::uint64_t same = 1, other = 0;
-    while (same < most) {
-        const std::uint64_t k = std::min(most, 2 * same);
-        if (!holds(plus(a, k, b))) {
-            other = k;
-            break;
-        }
-        same = k;
-    }
-    if (other == 0) return same;
-    while (other - same > 1) {
-        const std::uint64_t k = same + (other - same) / 2;
-        (holds(plus(a, k, b)) ? same : other) = k;
-    }
-    return same;
-}
 
 // The neighbours of |target| among the fractions with parts up to 2^53 and
 // a denominator up to `most`: low below |target|, high not below it (1/0
