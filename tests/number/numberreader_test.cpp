@@ -438,6 +438,12 @@ const messagecase messages[] = {
     {"3\xC3\x97" "2", "number \"3\xC3\x97" "2\": column 2: write * for a product"},
     {repeated("1+", 40) + "x", "number \"" + repeated("1+", 30) + "...\": column 81: unknown name \"x\""},
     {repeated("\x01", 20), "number \"" + repeated("\\x01", 20) + "\": column 1: unexpected character"},
+    // The bidirectional controls, which could reorder the line, as \uNNNN;
+    // a text that spells one is kept as it is, its backslash escaped.
+    {"1\xE2\x80\xAE" "2+3", "number \"1\\u202E2+3\": column 2: unexpected character"},
+    {"\xE2\x81\xA6" "a\xE2\x81\xA9\xE2\x80\xAA\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C",
+     "number \"\\u2066a\\u2069\\u202A\\u200E\\u200F\\u061C\": column 1: unexpected character"},
+    {"\\u202E", "number \"\\\\u202E\": column 1: write the count of steps right before \\, as in 7\\12"},
 };
 
 TEST(NumberReader, MessageIsOneSafeLine) {
