@@ -71,8 +71,8 @@ interval goldenratio(constants &k);
 
 // e^x is taken for |x| < exponentlimit, a little past the magnitude bound
 // (magnitudebits in ratio.h: 2^20 ln 2 = 726817.498...), so that a bound on
-// x just below it is taken whole and its result checked; e^x for x at
-// least exponentbeyond (726817.5, in halves) lies past the bound for sure.
+// x just below it is taken whole and its result checked; e^x for an x of
+// at least exponentbeyondhalves / 2 = 726817.5 lies past the bound for sure.
 constexpr std::int64_t exponentlimit = 726818;
 constexpr std::int64_t exponentbeyondhalves = 1453635;
 
