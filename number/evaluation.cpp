@@ -81,7 +81,8 @@ exactpart exactpower(workmeter &w, const ratio &base, const ratio &exponent) {
     if (!parts) return {};
     const auto root = exactroot(w, base, parts->denominator);
     if (!root) return {};
-    return exactvalue(integerpower(w, *root, ratio{parts->numerator, 1}));
+    const std::optional<ratio> power = makeratio(w, parts->numerator, 1);  // a small integer: it fits
+    return exactvalue(integerpower(w, *root, *power));
 }
 
 const char *logfault(const ratio &a) {
