@@ -18,8 +18,8 @@ namespace fractions::detail {
 // quotient of one, and a power to an exact 0, of an exact 0 or of an exact
 // 1 are exact too whatever the other operand is, once that operand has a
 // value: 0*pi is 0 and (-2)^(0*pi) is 1, and the passes below still bound
-// pi there, so that 0*sqrt(-1) is refused. The other parts, and all above
-// them, are bounded by intervals at rising precision: each interval
+// the operand, so that 0*sqrt(pi-4) is refused. The other parts, and all
+// above them, are bounded by intervals at rising precision: each interval
 // contains the exact value, so once both ends of the whole round to the
 // same double the rounding of the exact value is that double (rounding to
 // nearest is monotone). A bound that reaches past the magnitude bound at

@@ -1,6 +1,7 @@
 #include "ratio.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace fractions::detail {
 
