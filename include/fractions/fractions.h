@@ -355,10 +355,10 @@ std::optional<ratio> ratioof(const row &r);
 std::vector<std::string> scalecomments(std::string_view origin, numberset set, measure m, const options &o);
 
 // A text from outside as a message shows it: control characters (C0, DEL
-// and C1) and bytes of no UTF-8 character written as
-// \xNN, cut after `longest` characters with an ellipsis. quoted() puts it
-// between double quotes, cut after 60 characters, the quote and the
-// backslash escaped.
+// and C1) and bytes of no UTF-8 character written as \xNN, Unicode's
+// bidirectional controls as \uNNNN, cut after `longest` characters with an
+// ellipsis. quoted() puts it between double quotes, cut after 60
+// characters, the quote and the backslash escaped.
 std::string shown(std::string_view text, std::size_t longest = SIZE_MAX);
 std::string quoted(std::string_view text);
 

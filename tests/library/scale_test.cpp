@@ -234,6 +234,8 @@ TEST(Scale, WritesAScalaFileThatReadsBackAsTheRatios) {
     const fractions::scale s = fractions::scale::read(file);
     EXPECT_EQ(s.description(), "just\\x1B");
     expectpitches(s, {{1, "3/2", "3/2"}, {2, "2/1", "2"}});
+    // A bidirectional control in the description is written as \uNNNN.
+    EXPECT_EQ(fractions::scalefile({}, "\xE2\x80\xAE" "tsuj", {{2, 1}}), "!\n\\u202Etsuj\n 1\n!\n 2/1\n");
 }
 
 }  // namespace
