@@ -3,10 +3,6 @@
 #include <string>
 
 #include "app.h"
-#include "library/rows.h"
-#include "search/numbersets.h"
-
-using namespace fractions::detail;
 
 namespace {
 
@@ -74,8 +70,8 @@ void blankscreen(consolestate &c) {
 // The status line, with the number as the dialogue wrote it down.
 void writestatusline(tablerun &run, int row) {
     const fractions::search &s = *run.table.search;
-    const std::string text = "Original number: " + run.table.targettext + ", " + s.set().label() +
-                             ", " + measurelabel(kindof(s.errormeasure())) + " error";
+    const std::string text = "Original number: " + run.table.targettext + ", " + s.set().label() + ", " +
+                             fractions::label(s.errormeasure()) + " error";
     writetext(run.console, row, 0, text.data(), text.size());
 }
 
