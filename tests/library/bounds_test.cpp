@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "refusal.h"
+
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -140,40 +142,24 @@ TEST(Bounds, BestJumpsOverTheRowsBeforeIt) {
               "3126535,995207,3.14159265358865,-0.0000000000011427,4121743\r\n");
 }
 
-template <typename Call>
-std::string messageof(Call call) {
-    try {
-        call();
-    } catch (const std::invalid_argument &e) {
-        return e.what();
-    }
-    return "accepted";
-}
-
 TEST(Bounds, BadOptionsAndEndlessSearchesAreRefused) {
     const fractions::numberset all = fractions::numberset::all();
     const struct {
         fractions::options options;
-        std::string option, message;
+        std::string message;
     } bad[] = {
-        {bounds(0, unbounded, anyerror), "rows", "rows must be a whole number from 1 up, or all, not 0"},
-        {bounds(unbounded, 0, anyerror), "max-denominator", "max-denominator must be a whole number from 1 up, not 0"},
-        {bounds(unbounded, unbounded, -1.0), "within", "within must be a number from 0 up, not -1"},
-        {bounds(unbounded, unbounded, NAN), "within", "within must be a number from 0 up, not nan"},
-        {bounds(unbounded, unbounded, INFINITY), "within", "within must be a number from 0 up, not inf"},
+        {bounds(0, unbounded, anyerror), "rows must be a whole number from 1 up, or all, not 0"},
+        {bounds(unbounded, 0, anyerror), "max-denominator must be a whole number from 1 up, not 0"},
+        {bounds(unbounded, unbounded, -1.0), "within must be a number from 0 up, not -1"},
+        {bounds(unbounded, unbounded, NAN), "within must be a number from 0 up, not nan"},
+        {bounds(unbounded, unbounded, INFINITY), "within must be a number from 0 up, not inf"},
     };
-    for (const auto &b : bad) {
-        try {
-            fractions::search(1.5, all, linear, b.options);
-            ADD_FAILURE() << b.message;
-        } catch (const fractions::optionerror &e) {
-            EXPECT_EQ(e.what(), b.message);
-            EXPECT_EQ(e.option(), b.option);
-        }
-    }
-    EXPECT_EQ(messageof([&] { fractions::best(1.5, all, linear, {}); }),
+    for (const auto &b : bad)
+        EXPECT_EQ(refusal<fractions::optionerror>([&] { fractions::search(1.5, all, linear, b.options); }),
+                  b.message);
+    EXPECT_EQ(refusal([&] { fractions::best(1.5, all, linear, {}); }),
               "best: the search of the set of all integers may not end: bound the denominator, the error or the rows");
-    EXPECT_EQ(messageof([&] { fractions::best(1e-300, all, cents, bounds(unbounded, unbounded, 1.0)); }),
+    EXPECT_EQ(refusal([&] { fractions::best(1e-300, all, cents, bounds(unbounded, unbounded, 1.0)); }),
               "best: no fraction of the set of all integers is within 1 of the number, so its search would not "
               "end: bound the denominator too");
     // A smooth set ends by itself.
@@ -201,15 +187,9 @@ TEST(Bounds, OptionsReadAsTheCommandLineReadsThem) {
         {"within", "1e999", "must be a number from 0 up, not \"1e999\""},
         {"exact", "1", "is no option of a search"},
     };
-    for (const auto &b : bad) {
-        try {
-            o.read(b.name, b.text);
-            ADD_FAILURE() << b.name << ' ' << b.text;
-        } catch (const fractions::optionerror &e) {
-            EXPECT_EQ(e.option(), b.name);
-            EXPECT_EQ(e.rule(), b.rule);
-        }
-    }
+    for (const auto &b : bad)
+        EXPECT_EQ(refusal<fractions::optionerror>([&] { o.read(b.name, b.text); }),
+                  std::string(b.name) + ' ' + b.rule);
 }
 
 }  // namespace

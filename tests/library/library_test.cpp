@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "refusal.h"
+
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -185,14 +187,8 @@ TEST(Library, ReadsTheArgumentsAsTheCommandLineDoes) {
         {"1.5", "2", "2", "measure must be 0 (linear) or 1 (logarithmic), not \"2\""},
         {"1.5 2", "2", "0", "number \"1.5 2\": column 5: missing operator"},
     };
-    for (const auto &r : rejected) {
-        try {
-            fractions::search bad(r.number, r.set, r.measure);
-            ADD_FAILURE() << r.message;
-        } catch (const std::invalid_argument &e) {
-            EXPECT_STREQ(e.what(), r.message);
-        }
-    }
+    for (const auto &r : rejected)
+        EXPECT_EQ(refusal([&] { fractions::search bad(r.number, r.set, r.measure); }), r.message);
     EXPECT_THROW(fractions::numberset::fromcode(0), std::invalid_argument);
 }
 
@@ -233,14 +229,7 @@ TEST(Library, ReadsLimitsAndSubgroups) {
         {"-limit", "set must be 1 to 6, not \"-limit\""},
         {"2.3.x", "set must be 1 to 6, not \"2.3.x\""},
     };
-    for (const auto &r : rejected) {
-        try {
-            fractions::numberset::read(r.text);
-            ADD_FAILURE() << r.message;
-        } catch (const std::invalid_argument &e) {
-            EXPECT_EQ(e.what(), r.message);
-        }
-    }
+    for (const auto &r : rejected) EXPECT_EQ(refusal([&] { fractions::numberset::read(r.text); }), r.message);
     fractions::search s("1.5", "2.3.7", "1");
     const std::vector<fractions::row> rows = s.take(10);
     ASSERT_EQ(rows.size(), 3u);
@@ -289,14 +278,7 @@ TEST(Library, NamesTheSets) {
          "set must be a prime limit from 3-smooth to 31-smooth, not \"10-smooth\": 10 is not a prime"},
         {[] { return numberset::read("3.3"); }, "set must be 1 to 6, not \"3.3\""},
     };
-    for (const auto &r : rejected) {
-        try {
-            r.make();
-            ADD_FAILURE() << r.message;
-        } catch (const std::invalid_argument &e) {
-            EXPECT_EQ(e.what(), r.message);
-        }
-    }
+    for (const auto &r : rejected) EXPECT_EQ(refusal(r.make), r.message);
     EXPECT_EQ(fractions::readmeasure(" cents"), fractions::measure::logarithmic);
     EXPECT_EQ(fractions::readmeasure("logarithmic"), fractions::measure::logarithmic);
     EXPECT_EQ(fractions::readmeasure("linear"), fractions::measure::linear);
@@ -315,14 +297,9 @@ TEST(Library, RefusesANumberThatIsNotFinite) {
         {-INFINITY, "number must be at most 1.7976931348623157e308 in size, not -inf"},
     };
     for (const auto &c : cases) {
-        try {
-            fractions::search s(c.number, fractions::numberset::all(), fractions::measure::logarithmic);
-            ADD_FAILURE() << c.message;
-        } catch (const std::invalid_argument &e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-        EXPECT_THROW(fractions::best(c.number, fractions::numberset::all(), fractions::measure::linear, {}),
-                     std::invalid_argument);
+        const fractions::numberset all = fractions::numberset::all();
+        EXPECT_EQ(refusal([&] { fractions::search s(c.number, all, fractions::measure::logarithmic); }), c.message);
+        EXPECT_EQ(refusal([&] { fractions::best(c.number, all, fractions::measure::linear, {}); }), c.message);
     }
 }
 

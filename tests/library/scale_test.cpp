@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "refusal.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -42,13 +44,8 @@ void expectpitches(const fractions::scale &s, const std::vector<degree> &degrees
 }
 
 // The message a text that is no scale gets.
-std::string refusal(const std::string &text) {
-    try {
-        fractions::scale::read(text);
-    } catch (const std::invalid_argument &e) {
-        return e.what();
-    }
-    return "accepted";
+std::string refusalof(const std::string &text) {
+    return refusal([&] { fractions::scale::read(text); });
 }
 
 TEST(Scale, ReadsScalesAsMusiciansWriteThem) {
@@ -158,7 +155,7 @@ TEST(Scale, NamesTheLineAndTheReasonOfAFileThatIsNoScale) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
-        EXPECT_EQ(refusal(c.text), c.message);
+        EXPECT_EQ(refusalof(c.text), c.message);
     }
 }
 
@@ -179,14 +176,7 @@ TEST(Scale, ReadsAFileOrSaysWhyNot) {
         {(folder / "none.scl").string(),
          "scale " + fractions::quoted((folder / "none.scl").string()) + ": cannot be opened: No such file or directory"},
     };
-    for (const auto &c : cases) {
-        try {
-            fractions::scale::readfile(c.path);
-            ADD_FAILURE() << c.path;
-        } catch (const std::invalid_argument &e) {
-            EXPECT_EQ(e.what(), c.message);
-        }
-    }
+    for (const auto &c : cases) EXPECT_EQ(refusal([&] { fractions::scale::readfile(c.path); }), c.message);
     std::filesystem::remove_all(folder);
 }
 
@@ -217,13 +207,7 @@ TEST(Scale, MakesTheEqualDivisionsStepByStep) {
                                                              "<3>", "12<0>", "12<1/0>", "12<-2>", "12<1.5>", "12<3>>",
                                                              "99999999999999999999", beyond}) {
         SCOPED_TRACE(text);
-        try {
-            fractions::scale::edo(text);
-            ADD_FAILURE();
-        } catch (const fractions::optionerror &e) {
-            EXPECT_EQ(e.what(), rule + fractions::quoted(text));
-            EXPECT_EQ(e.option(), "edo");
-        }
+        EXPECT_EQ(refusal<fractions::optionerror>([&] { fractions::scale::edo(text); }), rule + fractions::quoted(text));
     }
     EXPECT_THROW(fractions::scale::edo("12").degree(13), std::out_of_range);
 }
