@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "console/console.h"
@@ -11,6 +12,11 @@ using namespace fractions::detail;
 // are the library's.
 
 constexpr int menuitemwidth = 20;
+
+// An answer read from standard input is no longer than the number reader
+// takes an expression on the command line (number/numberreader.h).
+constexpr std::size_t longestanswer = 4096;
+constexpr char toolonganswer[] = "longer than 4096 characters";
 
 constexpr char numberquestion[] = "What number you want to convert to fractions?";
 constexpr char setquestion[] = "Choose a number set you want fractions to be made of";

@@ -13,8 +13,12 @@ void removenotice(tablerun &run) { blankcolumns(run.console, run.view.texttablel
 
 void getfraction(tablestate &table) {
     if (table.flag) return;
-    if (std::optional<fractions::row> r = table.search->next()) table.rows.push_back(*r);
-    table.flag = table.search->ended();
+    rowplace place = rowplace::inside;
+    if (std::optional<fractions::row> r = table.search->next()) {
+        place = placeofrow(table.bounds, *r, table.rows.size());
+        if (place != rowplace::beyond) table.rows.push_back(*r);
+    }
+    table.flag = place != rowplace::inside || table.search->ended();
 }
 
 // Runs the search on, showing each row as it is found, until the page holds

@@ -63,6 +63,7 @@ int nokeyboard() {
 }  // namespace
 
 int main(int argc, char **argv) {
+    holdstandardstreams();
     commandline c = parsecommandline(argc, argv);
     if (c.finished) return printfinished(c);
     if (c.scalefile && !scalefile(*c.scalefile, c.givenscale)) return rejectstatus;
@@ -81,6 +82,7 @@ int main(int argc, char **argv) {
     }
     // The whole state of the table's run, handed down from here.
     tablerun run;
+    run.table.bounds = tablebounds(c.listing);
     answerinput input;
     if (!dialogue(run, input, c.answers)) return rejectstatus;
     fillphase(run);

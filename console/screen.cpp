@@ -41,6 +41,8 @@ void flushscreen(consolestate &c) {
 
 void initcursor() { platform::setcursorinfo(cursorsize, false); }
 
+void holdstandardstreams() { platform::holdstandardstreams(); }
+
 openstatus openconsole() { return platform::openconsole(); }
 
 void placecursor(int column, int row) {

@@ -184,6 +184,38 @@ TEST(Listing, BoundsEndTheRowsWhereTheyAreReached) {
         listingoptions options;
         options.allrows = c.rows == 0;
         options.rows = c.rows;
+        options.rowsgiven = true;
+        options.maxdenominator = c.maxdenominator;
+        options.within = c.within;
+        EXPECT_EQ(list({c.target, c.numtype, c.errortype}, options), 0);
+        const std::vector<std::string> printed = lines(streams.output);
+        ASSERT_EQ(printed.size(), c.printed + 1);
+        EXPECT_EQ(printed.back().substr(0, printed.back().find(' ')), c.last);
+    }
+}
+
+// Without --rows a bound ends the rows, however many come before it; with
+// neither, a page does.
+TEST(Listing, WithoutRowsABoundListsUntilItIsReached) {
+    const std::optional<std::uint64_t> nodenominator;
+    const std::optional<double> noerror;
+    const struct {
+        double target;
+        int numtype, errortype;
+        std::optional<std::uint64_t> maxdenominator;
+        std::optional<double> within;
+        std::size_t printed;
+        const char *last;
+    } cases[] = {
+        {3.141592653589793, 1, 0, 1000000, noerror, 170, "3126535÷995207"},
+        {1.4142135623730951, 1, 0, nodenominator, 1e-12, 26, "1607521÷1136689"},
+        {1.4983070768766815, 6, 1, nodenominator, 0.001, 7, "6874963317376÷4588485305625"},
+        {3.141592653589793, 1, 0, nodenominator, noerror, 25, "54648÷17395"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.last);
+        startlisting();
+        listingoptions options;
         options.maxdenominator = c.maxdenominator;
         options.within = c.within;
         EXPECT_EQ(list({c.target, c.numtype, c.errortype}, options), 0);
@@ -427,6 +459,7 @@ listingoptions bounded(listformat format, std::uint64_t rows, std::optional<std:
     options.format = format;
     options.allrows = rows == 0;
     options.rows = rows;
+    options.rowsgiven = true;
     options.maxdenominator = maxdenominator;
     options.within = within;
     return options;
