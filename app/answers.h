@@ -4,6 +4,8 @@
 
 #include "console/console.h"
 #include "library/arguments.h"
+#include "app.h"
+#include "search/numbersets.h"
 
 using namespace fractions::detail;
 
@@ -24,6 +26,13 @@ constexpr char measurequestion[] = "Choose error type: linear (0) or logarithmic
 constexpr char setmenu[] =
     "1. all integers     2. 3-smooth         3. 5-smooth         "
     "4. 7-smooth         5. 11-smooth        6. 13-smooth        ";
+
+// The set that passed answers chose (app.h: chosenset), as the search layer
+// holds it: for the message where its tables do not fit in memory.
+inline numberset searchedset(const givenanswers &given, double numtype) {
+    if (!given.namedset.empty()) return *readsetargument(given.namedset).named;
+    return *setofcode(numtype);
+}
 
 // A message of the program's own, as it goes to standard error.
 inline std::string programmessage(const std::string &text) { return "fractions: " + text; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "search/searchstate.h"
 #include <fractions/fractions.h>
 
 // The application: the start-up dialogue, the table view and the fill and
@@ -52,8 +53,10 @@ inline rowplace placeofrow(const rowbounds &b, const fractions::row &r, std::uin
 // The table's search and what it has found: the rows in the order found,
 // and whether the search has ended (by itself, or at a bound); with the
 // number as the status line shows it, made once from the first answer.
+// `searched` is the search's set as the search layer holds it (memory.h).
 struct tablestate {
     std::optional<fractions::search> search;
+    fractions::detail::numberset searched = fractions::detail::numberset::allintegers;
     std::vector<fractions::row> rows;
     bool flag = false;
     std::string targettext;

@@ -1,4 +1,5 @@
 #include "app.h"
+#include "memory.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ void removenotice(tablerun &run) { blankcolumns(run.console, run.view.texttablel
 void getfraction(tablestate &table) {
     if (table.flag) return;
     rowplace place = rowplace::inside;
-    if (std::optional<fractions::row> r = table.search->next()) {
+    if (const std::optional<fractions::row> r = searchcall(table.searched, [&] { return table.search->next(); })) {
         place = placeofrow(table.bounds, *r, table.rows.size());
         if (place != rowplace::beyond) table.rows.push_back(*r);
     }

@@ -10,6 +10,7 @@
 
 #include "answers.h"
 #include "library/rows.h"
+#include "memory.h"
 #include "search/numbersets.h"
 #include "search/resultrows.h"
 #include "text/decimalfield.h"
@@ -310,6 +311,7 @@ struct listingrun {
     clockread clock;
     rowbounds bounds = listingbounds(options);
     fractions::search *search = nullptr;
+    numberset searched = numberset::allintegers;  // its set, as the search layer holds it (memory.h)
     const scale *listed = nullptr;  // the scale, with the degree (from 1) being listed and its pitch
     std::uint64_t degree = 0;
     scalepitch pitch{};
@@ -380,10 +382,10 @@ void appendrow(listingrun &run, const fractions::row &r) {
 
 // Each row is written out as it comes and kept nowhere: an endless table
 // must not fill the memory.
-stop listrows(listingrun &run) {
+stop takerows(listingrun &run) {
     for (bool more = true; more && !run.search->ended();) {
         if (interruptcame()) return stop::interrupted;
-        if (const std::optional<fractions::row> r = run.search->next()) {
+        if (const std::optional<fractions::row> r = searchcall(run.searched, [&] { return run.search->next(); })) {
             const rowplace place = placeofrow(run.bounds, *r, run.rows);
             if (place == rowplace::beyond) return stop::finished;
             appendrow(run, *r);
@@ -400,6 +402,29 @@ stop listrows(listingrun &run) {
         drawprogress(run, now);
     }
     return stop::finished;
+}
+
+// A failure to get memory (for the set's tables, made as the search needs
+// them, or for anything else) ends the listing with its line.
+stop listrows(listingrun &run) {
+    try {
+        return takerows(run);
+    } catch (const std::bad_alloc &failure) {
+        run.reason = memorymessage(failure);
+        return stop::faulted;
+    }
+}
+
+// The search opened for the number, or the line that says there is not
+// memory enough for its set's tables.
+std::optional<fractions::search> searchof(const listingrun &run, double number, const fractions::numberset &set,
+                                          fractions::measure m, std::string &reason) {
+    try {
+        return searchcall(run.searched, [&] { return fractions::search(number, set, m); });
+    } catch (const std::bad_alloc &failure) {
+        reason = memorymessage(failure);
+        return std::nullopt;
+    }
 }
 
 // The rows found are written (an interrupt or a fault included, so that a
@@ -495,9 +520,14 @@ int listing(const listingoptions &options, const givenanswers &given, std::istre
         writemessage(zerologarithmic);
         return rejectstatus;
     }
-    fractions::search search(target, chosenset(given, numtype), m);
     listingrun run{options, clock};
-    run.search = &search;
+    run.searched = searchedset(given, numtype);
+    std::optional<fractions::search> search = searchof(run, target, chosenset(given, numtype), m, run.reason);
+    if (!search) {
+        writemessage(run.reason);
+        return rejectstatus;
+    }
+    run.search = &*search;
     beginrun(run, listingheader(options.format));
     return endrun(run, listrows(run));
 }
@@ -512,6 +542,7 @@ int listscale(const listingoptions &options, const scale &s, const givenanswers 
     const fractions::measure m = chosenmeasure(errortype);
     listingrun run{options, clock};
     run.listed = &s;
+    run.searched = searchedset(given, numtype);
     beginrun(run, scaleheader(options.format));
     const bool writesfile = options.format == listformat::scl;
     std::vector<scaleratio> ratios;
@@ -521,8 +552,9 @@ int listscale(const listingoptions &options, const scale &s, const givenanswers 
             run.reason = degreetext(run) + " (" + run.pitch.text + "): " + reason;
             return endrun(run, stop::faulted);
         }
-        fractions::search search(run.pitch.value, set, m);
-        run.search = &search;
+        std::optional<fractions::search> search = searchof(run, run.pitch.value, set, m, run.reason);
+        if (!search) return endrun(run, stop::faulted);
+        run.search = &*search;
         run.rows = 0;
         run.last.reset();
         run.rowprefix = scalerowprefix(options.format, run.degree, run.pitch);

@@ -62,6 +62,9 @@ void holdstandardstreams();
 using platform::openstatus;
 // Opens the console before anything is drawn; says what is missing if it cannot.
 openstatus openconsole();
+// Gives the console back as it was found, before the program ends with a
+// line of its own; nothing then is left for the end to give back.
+void closeconsole();
 // Code page, sizes, palette and default attribute; starts the frame clock.
 void initscreen(consolestate &c);
 // Hands rows 0 to 29 of the grid to the console in one transfer.

@@ -54,6 +54,11 @@ enum class openstatus { opened, outputnotconsole, nokeyboard };
 // Takes the output handle, once, before anything is drawn.
 openstatus openconsole();
 
+// Gives the console back as it was found, before the program ends with a
+// line of its own (the modes undone, the answers to its queries read); the
+// end of the program then has nothing left to give back.
+void closeconsole();
+
 void setoutputcodepage437();
 std::uint64_t counterfrequency();
 std::uint64_t counternow();

@@ -34,6 +34,8 @@ void holdstandardstreams() {}
 
 openstatus openconsole() { return openstatus::opened; }
 
+void closeconsole() { memory.closed = true; }
+
 void setoutputcodepage437() {}
 
 std::uint64_t counterfrequency() { return memory.frequency; }

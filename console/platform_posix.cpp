@@ -629,6 +629,8 @@ openstatus openconsole() {
     return openstatus::opened;
 }
 
+void closeconsole() { handback(); }
+
 void setoutputcodepage437() {}  // every byte is mapped to its glyph on output
 
 std::uint64_t counterfrequency() { return nanopersecond; }

@@ -100,6 +100,10 @@ openstatus openconsole() {
                                                       : openstatus::outputnotconsole;
 }
 
+// What the program changed and keeps for the console's next user (its size,
+// colours and code page) stays; the cursor it hid comes back.
+void closeconsole() { restorecursor(CTRL_CLOSE_EVENT); }
+
 void setoutputcodepage437() { SetConsoleOutputCP(437); }
 
 std::uint64_t counterfrequency() {

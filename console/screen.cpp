@@ -45,6 +45,8 @@ void holdstandardstreams() { platform::holdstandardstreams(); }
 
 openstatus openconsole() { return platform::openconsole(); }
 
+void closeconsole() { platform::closeconsole(); }
+
 void placecursor(int column, int row) {
     platform::setcursorposition({static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)});
 }

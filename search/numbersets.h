@@ -51,6 +51,8 @@ std::vector<double> generatesmooth(std::uint64_t largestprime);
 // The double table of a set of the dialogue (codes 2 to 6); nullptr for
 // every other set.
 const std::vector<double> *smoothtable(numberset set);
+// Whether the set's table is one of those, without making it.
+bool keepsdoubles(numberset set);
 
 // Every set's table has the layout above. The dialogue's sets keep theirs as
 // doubles; every other set, whose table may hold millions of slots, four
