@@ -60,12 +60,14 @@ read from standard input (such as: echo 3.14159 1 0 | fractions).
                 p/q: 31, 13<3>, 9<3/2>
 
   --list        print the rows even when the output is a terminal
-  --rows N|all  print N rows (25 when not given), or all until the search ends
+  --rows N|all  print N rows, or all until the search ends (when not given:
+                25, or with one of the bounds below all up to the bound)
   --max-denominator N
                 end the rows before the first one whose denominator is above N
   --within E    end the rows after the first one whose error is at most E in
                 size (E in cents for the logarithmic measure); with --rows and
-                each other, whichever ends first
+                each other, whichever ends first, in the table too
+                (N: a whole number, such as 100, 1e6 or 10^6)
   --format F    how the rows are printed:
                   text  the table's three columns, after a header line
                   csv   numerator,denominator,number,error,step (RFC 4180)
@@ -79,10 +81,10 @@ Keys in the table: Down and Up page 10 rows on and back, repeating while held;
 Ctrl+C ends the tool.
 
 Exit status: 0 the rows were printed (or the help, or the version); 1 an answer
-was rejected, a scale could not be read or written, or the rows could not be
-written; 2 an unknown option or a bad option value. Ctrl+C ends the table, or a
-listing, as the interrupt does; a listing whose reader has gone away ends at
-once, silently.
+was rejected, a scale could not be read or written, the rows could not be
+written, or memory ran short; 2 an unknown option or a bad option value.
+Ctrl+C ends the table, or a listing, as the interrupt does; a listing whose
+reader has gone away ends at once, silently.
 )";
 
 constexpr char allrows[] = "all";

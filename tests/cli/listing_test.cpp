@@ -275,6 +275,54 @@ TEST(Listing, ReadsTheAnswersNotGivenAsTheDialogueDoes) {
     }
 }
 
+// An answer is no longer than the command line's NUMBER may be: a longer
+// one is refused once 4097 characters of it have come.
+TEST(Listing, RefusesAnAnswerLongerThanTheCommandLinesNumber) {
+    const std::string longest(4096, '0'), longer(4097, '0');
+    const std::string quoted = '"' + std::string(60, '0') + "...\": longer than 4096 characters\n";
+    const struct {
+        std::string input;
+        int status;
+        std::string err;
+    } cases[] = {
+        {longest + " 2 0", 0, ""},
+        {longer + " 2 0", 1, "fractions: number must be a decimal number, not " + quoted},
+        {longer + std::string(100000, '0'), 1, "fractions: number must be a decimal number, not " + quoted},
+        {"1.5 " + longer + " 0", 1, "fractions: set must be 1 to 6, not " + quoted},
+        {"1.5 2 " + longer, 1, "fractions: measure must be 0 (linear) or 1 (logarithmic), not " + quoted},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input.size());
+        startlisting();
+        EXPECT_EQ(list({}, rows(3), c.input), c.status);
+        EXPECT_EQ(streams.error, c.err);
+    }
+}
+
+// No fraction is a finite number of cents from 0: the listing says so rather
+// than print a header alone.
+TEST(Listing, RefusesTheLogarithmicErrorFromZero) {
+    const struct {
+        givenanswers given;
+        const char *input;
+    } cases[] = {
+        {{0.0, 1, 1}, ""},
+        {{-0.0, 6, 1}, ""},
+        {{}, "1e-999 2 1"},  // a decimal below the smallest double is 0, as typed
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        startlisting();
+        EXPECT_EQ(list(c.given, allrows(), c.input), 1);
+        EXPECT_EQ(streams.output, "");
+        EXPECT_EQ(streams.error,
+                  "fractions: the logarithmic error from 0 is undefined: no fraction is a finite number of cents from 0\n");
+    }
+    startlisting();
+    EXPECT_EQ(list({0.0, 1, 0}, allrows()), 0);
+    EXPECT_EQ(lines(streams.output).size(), 3u);  // the header, 0÷0 and 0÷1
+}
+
 // Takes word off the front of text, if it stands there.
 bool takeword(std::string_view &text, std::string_view word) {
     if (text.substr(0, word.size()) != word) return false;
@@ -437,6 +485,26 @@ TEST(Listing, ReportsRowsThatCannotBeWritten) {
     EXPECT_EQ(list({3.14159, 1, 0}, rows(25)), 1);
     EXPECT_EQ(streams.output, "");
     EXPECT_EQ(streams.error, "fractions: the rows could not be written: No space left on device\n");
+}
+
+// What could not be written is named: a scale's rows, or its file.
+TEST(Listing, ReportsAScalesRowsOrFileThatCannotBeWritten) {
+    const struct {
+        listformat format;
+        const char *what;
+    } cases[] = {
+        {listformat::text, "the rows"},
+        {listformat::csv, "the rows"},
+        {listformat::scl, "the scale file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        startlisting();
+        streams.writefailure = "File too large";
+        std::istringstream in;
+        EXPECT_EQ(listscale(rows(1, c.format), *equaldivision("12"), {{}, 4, 1}, in, steppingclock), 1);
+        EXPECT_EQ(streams.error, std::string("fractions: ") + c.what + " could not be written: File too large\n");
+    }
 }
 
 // ---- Scales
