@@ -28,7 +28,8 @@ constexpr std::uint64_t flushespersecond = 20;
 constexpr std::uint64_t progressdelaydivisor = 2;
 constexpr std::uint64_t progressredrawspersecond = 4;
 constexpr int writefailedstatus = 1;
-constexpr char zerologarithmic[] = "the logarithmic error from 0 is undefined: no fraction is a finite number of cents from 0";
+constexpr char zerologarithmic[] =
+    "the logarithmic error from 0 is undefined: no fraction is a finite number of cents from 0";
 
 // ---- The formats
 
@@ -263,7 +264,7 @@ bool takeword(std::istream &input, std::string &word) {
     if (!started) return false;
     const auto &kinds = std::use_facet<std::ctype<char>>(input.getloc());
     std::streambuf &bytes = *input.rdbuf();
-    for (auto c = bytes.sgetc(); word.size() <= longestanswer; c = bytes.snextc()) {
+    for (auto c = bytes.sgetc();; c = bytes.snextc()) {
         if (std::char_traits<char>::eq_int_type(c, std::char_traits<char>::eof())) {
             input.setstate(std::ios::eofbit);
             break;
@@ -271,6 +272,10 @@ bool takeword(std::istream &input, std::string &word) {
         const char character = std::char_traits<char>::to_char_type(c);
         if (kinds.is(std::ctype_base::space, character)) break;
         word += character;
+        if (word.size() > longestanswer) {
+            bytes.sbumpc();  // taken, with nothing more waited for
+            break;
+        }
     }
     return true;
 }

@@ -4,8 +4,7 @@
 // fail beyond a cap on the bytes in use.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -20,17 +19,22 @@
 namespace {
 std::size_t inuse = 0;
 std::size_t cap = SIZE_MAX;
+// Each block begins with its size, in room that keeps what follows aligned.
+constexpr std::size_t header = alignof(std::max_align_t);
 }  // namespace
 
 void *operator new(std::size_t size) {
-    void *p = size <= cap - std::min(cap, inuse) ? std::malloc(size ? size : 1) : nullptr;
-    if (!p) throw std::bad_alloc();
-    inuse += malloc_usable_size(p);
-    return p;
+    void *block = size <= cap - std::min(cap, inuse) ? std::malloc(header + size) : nullptr;
+    if (!block) throw std::bad_alloc();
+    *static_cast<std::size_t *>(block) = size;
+    inuse += size;
+    return static_cast<char *>(block) + header;
 }
 void operator delete(void *p) noexcept {
-    inuse -= p ? malloc_usable_size(p) : 0;
-    std::free(p);
+    if (!p) return;
+    void *block = static_cast<char *>(p) - header;
+    inuse -= *static_cast<std::size_t *>(block);
+    std::free(block);
 }
 void operator delete(void *p, std::size_t) noexcept { operator delete(p); }
 
@@ -48,29 +52,29 @@ struct room {
 
 givenanswers namedset(double target, const char *set) { return {target, {}, 1.0, set}; }
 
-// The 19-limit's table cannot be made: nothing is listed. The 23-limit's
+// The 17-limit's table cannot be made: nothing is listed. The 19-limit's
 // table is made first, and kept, but its ratios cannot be: the rows found
 // before they are needed are listed.
 TEST(Memory, AListingSaysWhichSetsTablesDoNotFitAndWhatTheyNeed) {
     const std::string header = "fraction                           number              error\n";
-    const std::string ratios = "fractions: not enough memory for the set 23-smooth: 54 MB needed\n";
+    const std::string ratios = "fractions: not enough memory for the set 19-smooth: 21 MB needed\n";
     const struct {
         const char *set;
         bool tablemade;
-        bool scale;  // --edo 2, or the number 23.140692632779267
+        bool scale;  // --edo 2, or the number e^pi
         std::string output;
         std::string err;
     } cases[] = {
-        {"19-limit", false, false, "", "fractions: not enough memory for the set 19-smooth: 21 MB needed\n"},
-        {"23-limit", true, false, header + "1÷1                                1                   -5438.83217019263\n",
+        {"17-limit", false, false, "", "fractions: not enough memory for the set 17-smooth: 8 MB needed\n"},
+        {"19-limit", true, false, header + "1÷1                                1                   -5438.83217019263\n",
          ratios},
-        {"23-limit", true, true,
+        {"19-limit", true, true,
          header + "degree 1 of 2: 1\\2, number 1.414213562373095\n1÷1                                1                   -600\n",
          ratios},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.set);
-        if (c.tablemade) settableof(*smoothupto(23));
+        if (c.tablemade) settableof(*smoothupto(19));
         startfresh();
         streams = memoryconsole::standardstreams{};
         listingoptions options;
@@ -93,13 +97,13 @@ TEST(Memory, TheTableSaysWhichSetsTablesDoNotFit) {
     startfresh();
     tablerun run;
     std::istringstream input;
-    ASSERT_TRUE(dialogue(run, input, namedset(23.140692632779267, "23-limit")));
+    ASSERT_TRUE(dialogue(run, input, namedset(23.140692632779267, "19-limit")));
     const room left(megabyte);
     try {
         fillphase(run);
         ADD_FAILURE() << "the search found its rows";
     } catch (const std::bad_alloc &failure) {
-        EXPECT_EQ(memorymessage(failure), "not enough memory for the set 23-smooth: 54 MB needed");
+        EXPECT_EQ(memorymessage(failure), "not enough memory for the set 19-smooth: 21 MB needed");
     }
     EXPECT_EQ(run.table.rows.size(), 1u);
 }
