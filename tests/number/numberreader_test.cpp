@@ -17,9 +17,9 @@
 
 #ifdef FRACTIONS_HAVE_MPFR
 #include <mpfr.h>
+#endif
 
 using namespace fractions::detail;
-#endif
 
 namespace {
 
