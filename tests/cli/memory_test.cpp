@@ -89,6 +89,16 @@ TEST(Memory, AListingSaysWhichSetsTablesDoNotFitAndWhatTheyNeed) {
         EXPECT_EQ(streams.output, c.output);
         EXPECT_EQ(streams.error, c.err);
     }
+    // Nothing is kept of what could not be made: the next search with the
+    // memory for it makes it.
+    for (const char *set : {"17-limit", "19-limit"}) {
+        SCOPED_TRACE(set);
+        startfresh();
+        streams = memoryconsole::standardstreams{};
+        std::istringstream input;
+        EXPECT_EQ(listing(listingoptions{}, namedset(23.140692632779267, set), input), 0);
+        EXPECT_EQ(streams.error, "");
+    }
 }
 
 // The table's search throws what main reports: here for the ratios, once a
@@ -97,13 +107,13 @@ TEST(Memory, TheTableSaysWhichSetsTablesDoNotFit) {
     startfresh();
     tablerun run;
     std::istringstream input;
-    ASSERT_TRUE(dialogue(run, input, namedset(23.140692632779267, "19-limit")));
+    ASSERT_TRUE(dialogue(run, input, namedset(23.140692632779267, "2.3.5.7.11.13.19")));
     const room left(megabyte);
     try {
         fillphase(run);
         ADD_FAILURE() << "the search found its rows";
     } catch (const std::bad_alloc &failure) {
-        EXPECT_EQ(memorymessage(failure), "not enough memory for the set 19-smooth: 21 MB needed");
+        EXPECT_EQ(memorymessage(failure), "not enough memory for the set 19-smooth without 17: 8 MB needed");
     }
     EXPECT_EQ(run.table.rows.size(), 1u);
 }
