@@ -154,16 +154,18 @@ TEST(Listing, CsvAndJsonGiveThePartsExactlyAndTheTextsAsShown) {
     EXPECT_EQ(listingheader(listformat::json), "");
 }
 
-// The last row each bound lets through, and the number of rows.
+// The last row each bound lets through, and the number of rows. Without
+// --rows a bound ends the rows, however many come before it; with neither,
+// a page does.
 TEST(Listing, BoundsEndTheRowsWhereTheyAreReached) {
-    const std::optional<std::uint64_t> nodenominator;
+    const std::optional<std::uint64_t> nodenominator, norows;
     const std::optional<double> noerror;
     const struct {
         double target;
         int numtype, errortype;
         std::optional<std::uint64_t> maxdenominator;
         std::optional<double> within;
-        std::uint64_t rows;  // --rows, or 0 for all
+        std::optional<std::uint64_t> rows;  // --rows, 0 for all, none when not given
         std::size_t printed;
         const char *last;
     } cases[] = {
@@ -176,46 +178,19 @@ TEST(Listing, BoundsEndTheRowsWhereTheyAreReached) {
         {1.4983070768766815, 6, 1, nodenominator, 0.5, 0, 4, "364÷243"},  // in cents
         {0.75, 2, 0, nodenominator, 0.0, 0, 5, "3÷4"},             // an exact hit
         {1e300, 1, 0, 1, noerror, 0, 2, "1÷1"},  // its last row, ∞÷∞, is beyond every bound
+        {3.141592653589793, 1, 0, 1000000, noerror, norows, 170, "3126535÷995207"},
+        {1.4142135623730951, 1, 0, nodenominator, 1e-12, norows, 26, "1607521÷1136689"},
+        {1.4983070768766815, 6, 1, nodenominator, 0.001, norows, 7, "6874963317376÷4588485305625"},
+        {3.141592653589793, 1, 0, nodenominator, noerror, norows, 25, "54648÷17395"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.target << " in set " << c.numtype << ", measure " << c.errortype
                                         << ", last row " << c.last);
         startlisting();
         listingoptions options;
-        options.allrows = c.rows == 0;
-        options.rows = c.rows;
-        options.rowsgiven = true;
-        options.maxdenominator = c.maxdenominator;
-        options.within = c.within;
-        EXPECT_EQ(list({c.target, c.numtype, c.errortype}, options), 0);
-        const std::vector<std::string> printed = lines(streams.output);
-        ASSERT_EQ(printed.size(), c.printed + 1);
-        EXPECT_EQ(printed.back().substr(0, printed.back().find(' ')), c.last);
-    }
-}
-
-// Without --rows a bound ends the rows, however many come before it; with
-// neither, a page does.
-TEST(Listing, WithoutRowsABoundListsUntilItIsReached) {
-    const std::optional<std::uint64_t> nodenominator;
-    const std::optional<double> noerror;
-    const struct {
-        double target;
-        int numtype, errortype;
-        std::optional<std::uint64_t> maxdenominator;
-        std::optional<double> within;
-        std::size_t printed;
-        const char *last;
-    } cases[] = {
-        {3.141592653589793, 1, 0, 1000000, noerror, 170, "3126535÷995207"},
-        {1.4142135623730951, 1, 0, nodenominator, 1e-12, 26, "1607521÷1136689"},
-        {1.4983070768766815, 6, 1, nodenominator, 0.001, 7, "6874963317376÷4588485305625"},
-        {3.141592653589793, 1, 0, nodenominator, noerror, 25, "54648÷17395"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.last);
-        startlisting();
-        listingoptions options;
+        options.allrows = c.rows == std::uint64_t{0};
+        options.rows = c.rows.value_or(pagerows);
+        options.rowsgiven = c.rows.has_value();
         options.maxdenominator = c.maxdenominator;
         options.within = c.within;
         EXPECT_EQ(list({c.target, c.numtype, c.errortype}, options), 0);
