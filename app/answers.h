@@ -16,7 +16,7 @@ using namespace fractions::detail;
 constexpr int menuitemwidth = 20;
 
 // An answer read from standard input is no longer than the number reader
-// takes an expression on the command line (number/numberreader.h).
+// takes an expression given as NUMBER (number/numberreader.h).
 constexpr std::size_t longestanswer = 4096;
 constexpr char toolonganswer[] = "longer than 4096 characters";
 
