@@ -1,4 +1,5 @@
 #include <iostream>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -7,6 +8,7 @@
 #include "app.h"
 #include "commandline.h"
 #include "listing.h"
+#include "memory.h"
 
 using namespace fractions::detail;
 
@@ -43,9 +45,8 @@ int nokeyboard() {
     return noconsolestatus;
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
+// One run, from the command line to the end of the table or the listing.
+int runprogram(int argc, char **argv) {
     commandline c = parsecommandline(argc, argv);
     if (c.finished) return printfinished(c);
     if (c.scalefile && !scalefile(c)) return rejectstatus;
@@ -64,8 +65,23 @@ int main(int argc, char **argv) {
     }
     // The whole state of the table's run, handed down from here.
     tablerun run;
+    run.table.bounds = tablebounds(c.listing);
     answerinput input;
     if (!dialogue(run, input, c.answers)) return rejectstatus;
     fillphase(run);
     for (;;) keypass(run);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    holdstandardstreams();
+    try {
+        return runprogram(argc, argv);
+    } catch (const std::bad_alloc &failure) {
+        // The line on the terminal as it was found, not on the table's screen.
+        closeconsole();
+        writemessage(memorymessage(failure));
+        return rejectstatus;
+    }
 }

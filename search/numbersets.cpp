@@ -301,6 +301,8 @@ const std::vector<double> *smoothtable(numberset set) {
     return k <= 0 ? nullptr : &tables[k - 1]();
 }
 
+bool keepsdoubles(numberset set) { return menuplace(set) > 0; }
+
 const settable *settableof(numberset set) {
     const codedset *made = madeonce<codedset>(set, makeset);
     return made ? &made->table : nullptr;

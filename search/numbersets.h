@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -51,6 +52,8 @@ std::vector<double> generatesmooth(std::uint64_t largestprime);
 // The double table of a set of the dialogue (codes 2 to 6); nullptr for
 // every other set.
 const std::vector<double> *smoothtable(numberset set);
+// Whether the set's table is one of those, without making it.
+bool keepsdoubles(numberset set);
 
 // Every set's table has the layout above. The dialogue's sets keep theirs as
 // doubles; every other set, whose table may hold millions of slots, four
@@ -93,16 +96,23 @@ codedset generatecoded(numberset set);
 // What is made of a set once: the first search that needs it makes it while
 // others wait, and it is kept, constant, for the rest of the run (searches in
 // any thread share it); nullptr for the set of all integers. One slot a set
-// for each kind of thing made.
+// for each kind of thing made. A making that throws (no memory for it)
+// leaves nothing made, for the next search to try again: a lock rather than
+// std::call_once, which some C++ libraries leave held for good when its
+// function throws.
 template <class made, class maker>
 const made *madeonce(numberset set, maker make) {
     constexpr std::size_t masks = std::size_t{1} << primecount;
-    static std::once_flag once[masks];
-    static const made *kept[masks];
+    static std::mutex making[masks];
+    static std::atomic<const made *> kept[masks];
     const auto mask = static_cast<std::size_t>(set);
     if (set == numberset::allintegers || mask >= masks) return nullptr;
-    std::call_once(once[mask], [&] { kept[mask] = make(set).release(); });
-    return kept[mask];
+    if (const made *m = kept[mask].load(std::memory_order_acquire)) return m;
+    const std::lock_guard<std::mutex> hold(making[mask]);
+    if (const made *m = kept[mask].load(std::memory_order_relaxed)) return m;
+    const made *m = make(set).release();
+    kept[mask].store(m, std::memory_order_release);
+    return m;
 }
 
 // The table of a smooth set, made once.

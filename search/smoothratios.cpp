@@ -311,4 +311,46 @@ std::unique_ptr<smoothratios> makesmoothratios(numberset set) {
 
 const smoothratios *smoothratiosof(numberset set) { return madeonce<smoothratios>(set, makesmoothratios); }
 
+namespace {
+
+// The members up to 2^53 of the set of a list's primes that are `member`
+// times a member over the primes from place k on (k from 1): each such
+// number over the later primes with every power of the first, the smallest,
+// that keeps it within 2^53, which is counted rather than visited.
+std::uint64_t membersover(const primelist &list, std::size_t k, std::uint64_t member) {
+    if (k >= list.count) {
+        std::uint64_t count = 1;
+        if (list.count > 0)
+            for (std::uint64_t rest = setlimitinteger / member; rest >= list.primes[0]; rest /= list.primes[0]) ++count;
+        return count;
+    }
+    std::uint64_t count = membersover(list, k + 1, member);
+    const std::uint64_t p = list.primes[k], quotient = setlimitinteger / p;
+    for (std::uint64_t m = member; m <= quotient;) {
+        m *= p;
+        count += membersover(list, k + 1, m);
+    }
+    return count;
+}
+
+}  // namespace
+
+std::uint64_t setbytes(numberset set) {
+    if (set == numberset::allintegers) return 0;
+    const primelist all = primesof(set);
+    const std::uint64_t members = membersover(all, 1, 1);
+    std::uint64_t table = keepsdoubles(set) ? sizeof(double) * (members + 2) : sizeof(std::uint32_t) * (members + 2);
+    if (!keepsdoubles(set)) {
+        primelist cofactors;
+        for (std::size_t k = 2; k < all.count; ++k) cofactors.primes[cofactors.count++] = all.primes[k];
+        table += sizeof(double) * (membersover(cofactors, 1, 1) + 1);
+    }
+    primelist others;
+    for (std::size_t k = 1; k < all.count; ++k) others.primes[others.count++] = all.primes[k];
+    const split s = choosesplit(others, members);
+    const std::uint64_t buckets = std::uint64_t{1} << std::max(bucketbitsfor(s.indexedcount), coarsebits);
+    return table + s.indexedcount * (sizeof(smoothratios::entry) + sizeof(smoothratios::shape)) +
+           (buckets + 1) * sizeof(std::uint32_t) + s.listedcount * sizeof(listedratio);
+}
+
 }  // namespace fractions::detail

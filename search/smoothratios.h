@@ -122,6 +122,11 @@ const smoothratios *smoothratiosof(numberset set);
 // Made anew, for a set of two primes or more.
 std::unique_ptr<smoothratios> makesmoothratios(numberset set);
 
+// The bytes that a set's table and ratios hold once made (their making takes
+// more for a while), counted without making them: for the message where they
+// do not fit in memory. 0 for the set of all integers.
+std::uint64_t setbytes(numberset set);
+
 // The position of a log2 value (of at most 108 in size) on the circle of
 // the period, in units of 2^-32 of it, from log2 value / period.
 inline std::uint32_t positionof(double log2value, double turnsperunit) {
