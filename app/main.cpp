@@ -10,8 +10,6 @@
 #include "listing.h"
 #include "memory.h"
 
-using namespace fractions::detail;
-
 namespace {
 
 // Help, version or a usage error; a help or version that cannot be written

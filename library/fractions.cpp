@@ -9,9 +9,13 @@
 #include "search/fastsearch.h"
 #include "search/fractionsearch.h"
 #include "search/measure.h"
+#include "number/numberreader.h"
+#include "number/reasons.h"
 #include "search/numbersets.h"
+#include "search/smoothratios.h"
 #include "text/extended.h"
 #include "text/quoting.h"
+#include "text/reading.h"
 
 namespace fractions {
 
@@ -47,10 +51,28 @@ void checkarguments(double number, const options &o) {
     checkoptions(o);
 }
 
+// A call of the search (its opening, its next row), which makes the set's
+// table and ratios when the set is first searched: a failure to get memory
+// there is the set's, and says what they need.
+template <class call>
+auto setcall(numberset set, call c) -> decltype(c()) {
+    try {
+        return c();
+    } catch (const std::bad_alloc &) {
+        constexpr std::uint64_t megabyte = 1000000;
+        const std::uint64_t bytes = setbytes(set);
+        if (bytes == 0) throw;
+        char label[setlabelwidth];
+        throw memoryerror("not enough memory for the set " + std::string(label, writesetlabel(set, label)) + ": " +
+                          std::to_string((bytes + megabyte - 1) / megabyte) + " MB needed");
+    }
+}
+
 searchstate opened(double number, fractions::numberset set, measure m, const options &o) {
     checkarguments(number, o);
     const extendedmode mode;
-    return opensearch(number, setaccess::inner(set), kindof(m));
+    const numberset inner = setaccess::inner(set);
+    return setcall(inner, [&] { return opensearch(number, inner, kindof(m)); });
 }
 
 }  // namespace
@@ -102,8 +124,15 @@ std::string shown(std::string_view text, std::size_t longest) { return detail::s
 
 std::string quoted(std::string_view text) { return detail::quotedtext(text); }
 
+static_assert(longestanswer == detail::longestexpression, "an answer as long as an expression");
+static_assert(std::string_view(blanks) == detail::blanks && longestquoted == detail::longestquoted,
+              "the public constants are the layers' own");
+
 answer readanswer(question q, std::string_view text) {
-    const detail::answerread a = detail::readanswer(static_cast<detail::question>(q), std::string(text));
+    const auto inner = static_cast<detail::question>(q);
+    if (text.size() > longestanswer)
+        return {0.0, 0, detail::rejection(inner, std::string(text)) + ": " + detail::reasons::toolong};
+    const detail::answerread a = detail::readanswer(inner, std::string(text));
     return {a.value, a.used, a.rejection};
 }
 
@@ -146,7 +175,9 @@ std::optional<row> search::next() {
     const detail::extendedmode mode;
     detail::searchstate &s = walk->walk;
     // Each call records at most one row.
-    while (s.rows.empty() && !s.flag) detail::getfraction(s);
+    detail::setcall(s.numtype, [&] {
+        while (s.rows.empty() && !s.flag) detail::getfraction(s);
+    });
     if (s.rows.empty()) return r;
     // Made in place, field by field: a row built apart and copied over
     // stalls on reading back what was just written.

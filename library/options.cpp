@@ -30,10 +30,33 @@ constexpr char allrows[] = "all";
     throw optionerror(rule.name, std::string("must be ") + rule.allowed + ", not " + what);
 }
 
-// A whole number from 1 up, written in digits alone.
+// 2^64, above every count a bound holds.
+constexpr double beyondcounts = 18446744073709551616.0;
+
+// A count or a bound: a whole number from 1 up, in digits, or in a form of
+// the number reader whose exact value is whole (1e6, 10^6). One from 2^64 up
+// is taken as the largest count: no search has that many rows, nor a
+// denominator that large.
+bool readcount(const std::string &text, std::uint64_t &count) {
+    if (readwhole(std::string_view(text), count)) return count > 0;
+    const answerread a = readargument(question::number, text);
+    if (!a.rejection.empty() || !(a.value >= 1) || std::floor(a.value) != a.value) return false;
+    if (a.value >= beyondcounts) {
+        count = UINT64_MAX;
+        return true;
+    }
+    count = static_cast<std::uint64_t>(a.value);
+    // Its double may be the rounding of a value that is not whole (1e6+1e-12):
+    // the difference, read exactly, must be 0. The reader refuses it only
+    // where it cannot tell it from 0 (an exact cancellation of irrational
+    // parts) or it is too small for a double: whole, as far as a count goes.
+    const answerread difference = readargument(question::number, "(" + text + ")-" + std::to_string(count));
+    return !difference.rejection.empty() || difference.value == 0;
+}
+
 std::uint64_t readcount(const optionrule &rule, std::string_view text) {
     std::uint64_t value = 0;
-    if (!readwhole(text, value) || value == 0) refuse(rule, quotedtext(text));
+    if (!readcount(std::string(text), value)) refuse(rule, quotedtext(text));
     return value;
 }
 

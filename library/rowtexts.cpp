@@ -45,18 +45,19 @@ char *writesigned(char *at, std::int64_t v) {
 
 char *writetrimmed(char *at, double x) { return at + detail::writetrimmeddecimal(x, at); }
 
-// The characters of UTF-8 text: its bytes but those that continue one.
-std::size_t characters(const char *text, std::size_t length) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < length; ++i) count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    return count;
+// The characters of a fraction's UTF-8 text: its bytes but those its signs
+// take beyond one each.
+std::size_t characters(const row &r, std::size_t length) {
+    const detail::fractionsigns &s = detail::utf8signs;
+    const std::size_t infinite = (r.numerator.infinite ? 1 : 0) + (r.denominator.infinite ? 1 : 0);
+    return length - (s.division.size() - 1) - infinite * (s.infinity.size() - 1);
 }
 
 // The three fields as the table shows them, in its column widths, one blank
 // where the table has its vertical line; the blanks at the end are cut.
 char *textline(char *at, const row &r) {
     const std::size_t length = writefraction(r, at);
-    at = writeblanks(at + length, fractionwidth - characters(at, length) + 1);
+    at = writeblanks(at + length, fractionwidth - characters(r, length) + 1);
     detail::writedecimal(r.value, at);
     at = writeblanks(at + fieldwidth, 1);
     at = writetrimmed(at, r.error);
@@ -159,6 +160,7 @@ std::string degreeprefix(lineformat f, std::uint64_t degree, const pitch &p) {
 }
 
 std::size_t writeline(const row &r, lineformat f, char *out, std::string_view prefix) {
+    if (prefix.empty()) return writeline(r, f, out);
     std::memcpy(out, prefix.data(), prefix.size());
     char *at = out + prefix.size();
     // After a prefix, json's object is the prefix's: its opening brace goes.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -247,7 +248,9 @@ bool takebatch(searchrun &run) {
     }
     run.busy = true;
     run.at = 0;
-    bool failed = false;
+    // What could not be made where memory ran short, kept without asking
+    // for more of it.
+    char shortage[128] = "";
     Py_BEGIN_ALLOW_THREADS
     try {
         run.batch.clear();
@@ -256,14 +259,14 @@ bool takebatch(searchrun &run) {
             if (!r) break;
             run.batch.push_back(*r);
         }
-    } catch (const std::bad_alloc &) {
-        failed = true;
+    } catch (const std::bad_alloc &e) {
+        std::snprintf(shortage, sizeof shortage, "%s", e.what());
     }
     Py_END_ALLOW_THREADS
     run.busy = false;
     run.nextbatch = std::min(mostbatch, 2 * run.nextbatch);
-    if (failed) PyErr_NoMemory();
-    return !failed;
+    if (shortage[0] != '\0') PyErr_SetString(PyExc_MemoryError, shortage);
+    return shortage[0] == '\0';
 }
 
 PyObject *nextrow(PyObject *self) {

@@ -10,10 +10,9 @@ namespace fractions::detail {
 
 namespace {
 
-char *putsign(char *at, const char *sign) {
-    const std::size_t length = std::strlen(sign);
-    std::memcpy(at, sign, length);
-    return at + length;
+char *putsign(char *at, std::string_view sign) {
+    std::memcpy(at, sign.data(), sign.size());
+    return at + sign.size();
 }
 
 // Appends the integer digits of |value|. Parts of a walk are whole numbers up

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "searchstate.h"
 #include "text/decimalfield.h"
@@ -32,8 +33,8 @@ using fieldtext = std::array<char, fieldwidth>;
 // The two signs a fraction's text holds, in the table's code page 437
 // (0xF6 and 0xEC, one byte a character) or in UTF-8.
 struct fractionsigns {
-    const char *division;
-    const char *infinity;
+    std::string_view division;
+    std::string_view infinity;
 };
 constexpr fractionsigns codepage437signs{"\xF6", "\xEC"};
 constexpr fractionsigns utf8signs{"\xC3\xB7", "\xE2\x88\x9E"};

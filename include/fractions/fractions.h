@@ -18,10 +18,12 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if __cplusplus < 201703L
@@ -102,6 +104,10 @@ struct answer {
     std::size_t used = 0;
     std::string rejection;
 };
+// An answer is no longer than NUMBER's expression may be; a longer text is
+// refused as that. Blanks may stand around an answer and an argument.
+constexpr std::size_t longestanswer = 4096;
+constexpr char blanks[] = " \t\n\v\f\r";
 answer readanswer(question q, std::string_view text);
 // The message for an input that ended before the answer to q.
 std::string endofinput(question q);
@@ -212,6 +218,18 @@ tabletexts tabletextsof(const row &r);
 std::string numbertext(double x);
 
 // ---- Searches
+
+// A search that could not get the memory its set's table needs, made when
+// the set is first searched: what() says so, with what the table needs
+// ("not enough memory for the set 31-smooth: 196 MB needed").
+class memoryerror : public std::bad_alloc {
+public:
+    explicit memoryerror(std::string message) : text(std::move(message)) {}
+    const char *what() const noexcept override { return text.c_str(); }
+
+private:
+    std::string text;
+};
 
 // One search, from its first row to its end: an exact hit, the set run out
 // (which the set of all integers reaches only after some 2^54 steps), or
@@ -360,6 +378,7 @@ std::vector<std::string> scalecomments(std::string_view origin, numberset set, m
 // ellipsis. quoted() puts it between double quotes, cut after 60
 // characters, the quote and the backslash escaped.
 std::string shown(std::string_view text, std::size_t longest = SIZE_MAX);
+constexpr std::size_t longestquoted = 60;
 std::string quoted(std::string_view text);
 
 }  // namespace fractions

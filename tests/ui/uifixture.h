@@ -46,6 +46,16 @@ inline bool answer(tablerun &run, const std::string &answers) {
     return dialogue(run, input);
 }
 
+// Answers given before the dialogue, the set and the measure by their codes.
+inline givenanswers given(std::optional<double> target, std::optional<int> numtype = std::nullopt,
+                          std::optional<int> errortype = std::nullopt) {
+    givenanswers a;
+    a.target = target;
+    if (numtype) a.set = fractions::setofcode(*numtype);
+    if (errortype) a.measure = fractions::measureofcode(*errortype);
+    return a;
+}
+
 // The table's search opened for answers that pass, as the dialogue opens it.
 inline void opentable(tablerun &run, double target, int numtype, int errortype) {
     run.table.search.emplace(target, fractions::numberset::fromcode(numtype),
