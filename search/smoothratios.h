@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "numbersets.h"
 
@@ -98,12 +97,12 @@ struct smoothratios {
     };
     static constexpr int sizebits = 8;
     int bucketbits = 0;
-    std::vector<entry> entries;  // the indexed ratios
-    std::vector<shape> shapes;
+    tablearray<entry> entries;  // the indexed ratios
+    tablearray<shape> shapes;
     // Per bucket, and one past the last: first entry << 8 | (numerator size
     // << 4) | denominator size.
-    std::vector<std::uint32_t> buckets;
-    std::vector<listedratio> listedratios;
+    tablearray<std::uint32_t> buckets;
+    tablearray<listedratio> listedratios;
 
     // The widest window, in log2, whose fractions are gathered: wider ones
     // hold too many candidates to be worth it, and are walked. After a walk
