@@ -161,10 +161,12 @@ tablearray<double> smoothnumbers(const std::uint64_t *list, std::size_t count) {
 }
 
 // The members prime to the set's smallest prime: the merge of addprime, for
-// the second prime over the cofactors, with codes beside the values.
+// the second prime over the cofactors, with codes beside the values. After
+// the last one, a value of infinity that no merge takes.
 struct withsecond {
     tablearray<double> values;
     tablearray<std::uint32_t> codes;
+    std::size_t count;
 };
 
 withsecond addsecond(const tablearray<double> &cofactors, std::uint64_t second) {
@@ -172,9 +174,10 @@ withsecond addsecond(const tablearray<double> &cofactors, std::uint64_t second) 
     const double *below = cofactors.data() + 1;
     const std::size_t belowcount = cofactors.size() - 1;
     const std::size_t count = countwithprime(below, belowcount, second);
-    withsecond out{tablearray<double>(count), tablearray<std::uint32_t>(count)};
+    withsecond out{tablearray<double>(count + 1), tablearray<std::uint32_t>(count + 1), count};
     out.values[0] = 1.0;
     out.codes[0] = 1;
+    out.values[count] = INFINITY;
     const double p = static_cast<double>(second);
     std::size_t i = 1, j = 0;
     for (std::size_t k = 1; k < count; ++k) {
@@ -189,28 +192,57 @@ withsecond addsecond(const tablearray<double> &cofactors, std::uint64_t second) 
     return out;
 }
 
-// The whole table from those members, with the smallest prime: the same
-// merge again, codes only. The multiples' values are read back through
-// their codes; the cofactor of a code some way ahead is fetched early, as
-// these lie far apart in memory.
+// The whole table from those members, with the smallest prime p: the same
+// merge again. The multiples' candidates, p times the values written, are
+// kept in a ring. Every member written between the multiples' next one, x,
+// and the slot being made lies in [x, px), which holds at most one member
+// for each member prime to p (its power of p is fixed by the interval): so
+// the ring, longer than that list, is never overwritten before it is read.
+// A candidate beyond 2^53 never comes before a member (see addprime), and
+// none is left to take once the members are all written.
+//
+// As in addprime, no branch could guess which sequence gives the next slot:
+// the choice is made by arithmetic on its outcome, and each sequence's next
+// two candidates are held so that the loads run a step ahead of the
+// compare. k - j is i, which never falls: once it is 3, the multiples' third
+// candidate is already in the ring.
 void addfirst(const withsecond &below, std::uint64_t first, codedset &set) {
-    const std::size_t count = countwithprime(below.values.data(), below.values.size(), first);
+    const std::size_t count = countwithprime(below.values.data(), below.count, first);
     set.codes = tablearray<std::uint32_t>(count + 2);  // slot 0 and the last slot code 0.0
     std::uint32_t *out = set.codes.data() + 1;
-    const settable &t = set.table;
-    const double p = static_cast<double>(first), most = quotientsof(first)[1];
-    constexpr std::size_t ahead = 16;
-    out[0] = below.codes[0];
-    std::size_t i = 1, j = 0;
-    for (std::size_t k = 1; k < count; ++k) {
-        if (j + ahead < k) __builtin_prefetch(&t.cofactors[out[j + ahead] & settable::cofactormask]);
-        const double a = i < below.values.size() ? below.values[i] : INFINITY;
-        const double v = t.valueofcode(out[j]);
-        const double b = v <= most ? v * p : INFINITY;
+    const double p = static_cast<double>(first);
+    const std::size_t ringsize = below.count + 3;
+    tablearray<double> ring(ringsize);
+    const auto after = [ringsize](std::size_t at) { return at + 1 == ringsize ? 0 : at + 1; };
+    constexpr std::uint32_t power = std::uint32_t{1} << settable::firstshift;
+    std::size_t i = 0, j = 0, k = 0, atj = 0, atk = 0;
+    // Takes slot k from a (the next member prime to p) or b (the next multiple).
+    const auto take = [&](double a, double b) {
         const bool fromfirst = a < b;
-        out[k] = fromfirst ? below.codes[i] : out[j] + (std::uint32_t{1} << settable::firstshift);
+        const std::uint32_t acode = below.codes[i], bcode = out[j] + power;
+        out[k] = bcode ^ ((acode ^ bcode) & (0u - static_cast<std::uint32_t>(fromfirst)));
+        ring[atk] = (a < b ? a : b) * p;
+        atk = after(atk);
+        ++k;
         i += fromfirst;
         j += !fromfirst;
+        return fromfirst;
+    };
+    take(below.values[0], INFINITY);
+    for (; k < count && i < 3;)
+        if (!take(below.values[i], ring[atj])) atj = after(atj);
+    if (k == count) return;
+    double a = below.values[i], anext = below.values[i + 1];
+    double b = ring[atj], bnext = ring[after(atj)];
+    while (k < count) {
+        const std::size_t atj1 = after(atj), atj2 = after(atj1);
+        const double afar = below.values[std::min(i + 2, below.count)], bfar = ring[atj2];
+        const bool fromfirst = take(a, b);
+        a = fromfirst ? anext : a;
+        anext = fromfirst ? afar : anext;
+        b = fromfirst ? b : bnext;
+        bnext = fromfirst ? bnext : bfar;
+        atj = fromfirst ? atj : atj1;
     }
 }
 

@@ -1,7 +1,8 @@
 // Linux: anonymous mappings, whose pages the system zeroes on first touch and
-// takes back on munmap. A block of half a huge page or more starts on a huge
-// page, its last part is rounded up to a whole one when at least half of it
-// is used, and the system is asked for huge pages over it (transparent huge
+// takes back on munmap. A first touch of a small page costs about as much as
+// clearing a dozen, so a block of an eighth of a huge page or more starts on
+// a huge page, its last part is rounded up to a whole one when at least that
+// large, and the system is asked for huge pages over it (transparent huge
 // pages, where enabled for such requests); elsewhere it stays in small pages.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,7 +20,9 @@ namespace {
 // alignment is merely unused.
 constexpr std::size_t hugepage = std::size_t{1} << 21;
 
-bool inhugepages(std::size_t bytes) { return bytes >= hugepage / 2; }
+constexpr std::size_t hugethreshold = hugepage / 8;
+
+bool inhugepages(std::size_t bytes) { return bytes >= hugethreshold; }
 
 std::size_t roundedup(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
@@ -28,7 +31,7 @@ std::size_t mappedlength(std::size_t bytes) {
     const std::size_t length = roundedup(bytes, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
     if (!inhugepages(length)) return length;
     const std::size_t whole = length / hugepage * hugepage;
-    return length - whole >= hugepage / 2 ? whole + hugepage : length;
+    return length - whole >= hugethreshold ? whole + hugepage : length;
 }
 
 void *mapped(std::size_t length) {
