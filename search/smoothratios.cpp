@@ -287,7 +287,7 @@ constexpr double fractionbudget = searchmemo::mostinside / 2;
 
 }  // namespace
 
-std::unique_ptr<smoothratios> makesmoothratios(numberset set) {
+std::unique_ptr<smoothratios> makesmoothratios(numberset set, std::uint32_t members) {
     auto r = std::make_unique<smoothratios>();
     const primelist all = primesof(set);
     const std::uint64_t base = all.primes[0];
@@ -298,7 +298,7 @@ std::unique_ptr<smoothratios> makesmoothratios(numberset set) {
     for (int e = 1; e <= r->mostbase; ++e) r->basepowers[e] = r->basepowers[e - 1] * base;
     primelist others;
     for (std::size_t k = 1; k < all.count; ++k) others.primes[others.count++] = all.primes[k];
-    const split s = choosesplit(others, settableof(set)->lastmember());
+    const split s = choosesplit(others, members);
     r->indexed = groupof(picked(others, s.indexed));
     r->listed = groupof(picked(others, ((1u << others.count) - 1) & ~s.indexed));
     buildindex(*r, s.indexedcount);
@@ -310,6 +310,8 @@ std::unique_ptr<smoothratios> makesmoothratios(numberset set) {
     return r;
 }
 
-const smoothratios *smoothratiosof(numberset set) { return madeonce<smoothratios>(set, makesmoothratios); }
+const smoothratios *smoothratiosof(numberset set) {
+    return madeonce<smoothratios>(set, [](numberset s) { return makesmoothratios(s, settableof(s)->lastmember()); });
+}
 
 }  // namespace fractions::detail

@@ -118,8 +118,8 @@ struct smoothratios {
 // The ratios of a smooth set, made on first use and kept, constant, like its
 // table; nullptr for the set of all integers.
 const smoothratios *smoothratiosof(numberset set);
-// Made anew, for a set of two primes or more.
-std::unique_ptr<smoothratios> makesmoothratios(numberset set);
+// Made anew, for a set of two primes or more with this many members.
+std::unique_ptr<smoothratios> makesmoothratios(numberset set, std::uint32_t members);
 
 // The position of a log2 value (of at most 108 in size) on the circle of
 // the period, in units of 2^-32 of it, from log2 value / period.
