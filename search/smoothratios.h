@@ -69,7 +69,8 @@ ratiovalue valueof(const primegroup &g, Code code) {
 // denominator: a partner whose parts are all too large for the listed ratio
 // at hand (their product beyond 2^53) is no partner. The entries of the
 // buckets that pass lie far apart in memory: those of a batch of listed
-// ratios are fetched all at once, before any of them is read.
+// ratios are fetched all at once, before any of them is read, and the
+// bucket words some listed ratios ahead of the one at hand.
 struct listedratio {
     double log2value;
     double height;  // log2 of numerator times denominator
@@ -197,7 +198,7 @@ bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&
         std::uint32_t start, first, end;  // the arc, and the entries of a bucket in it
         double tallest;                   // the bound for the indexed ratio's height and distance
     };
-    constexpr std::size_t batch = 32;
+    constexpr std::size_t batch = 32, bucketsahead = 16;
     cell pending[batch * 2];
     std::size_t count = 0;
     const auto readcells = [&]() {
@@ -215,7 +216,12 @@ bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&
         count = 0;
         return true;
     };
-    for (const listedratio &l : r.listedratios) {
+    const listedratio *const listed = r.listedratios.data();
+    const std::size_t listedcount = r.listedratios.size();
+    for (std::size_t k = 0; k < listedcount; ++k) {
+        if (k + bucketsahead < listedcount)
+            __builtin_prefetch(&r.buckets[r.bucketof(lowposition + listed[k + bucketsahead].shift)]);
+        const listedratio &l = listed[k];
         if (l.height > tallest) continue;
         const double pairtallest = tallest - l.height + halfwidth;
         const std::uint32_t start = lowposition + l.shift;
