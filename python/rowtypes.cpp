@@ -269,10 +269,12 @@ bool takebatch(searchrun &run) {
     return shortage[0] == '\0';
 }
 
+// An interrupt is seen between batches, also where C code takes the rows
+// (list(), sum()) and the interpreter's loop checks for none.
 PyObject *nextrow(PyObject *self) {
     searchrun &run = runof(self);
     if (run.at == run.batch.size()) {
-        if (run.search.ended() || !takebatch(run) || run.batch.empty()) return nullptr;
+        if (run.search.ended() || PyErr_CheckSignals() != 0 || !takebatch(run) || run.batch.empty()) return nullptr;
     }
     return newrow(run.batch[run.at++]);
 }

@@ -11,6 +11,7 @@ import io
 import itertools
 import os
 import pickle
+import signal
 import subprocess
 import sys
 import tempfile
@@ -229,6 +230,19 @@ class Module(unittest.TestCase):
         self.assertRegex(repr(fractiontable.search(1.5, "7-limit", "cents", max_denominator=10)),
                          r"^<fractiontable.Search of 1.5, 7-smooth, logarithmic error, max_denominator=10>$")
         self.assertRegex(fractiontable.__version__, r"^[0-9]+\.[0-9]+\.[0-9]+$")
+
+    def test_an_interrupt_reaches_python(self):
+        # Searches that would run for hours: the interrupt ends them at once.
+        for call in [lambda: list(fractiontable.search(1e-9)),
+                     lambda: fractiontable.best(1e-9, rows=10**15)]:
+            with self.subTest(call=call):
+                timer = threading.Timer(0.2, os.kill, (os.getpid(), signal.SIGINT))
+                begin = time.monotonic()
+                timer.start()
+                with self.assertRaises(KeyboardInterrupt):
+                    call()
+                timer.join()
+                self.assertLess(time.monotonic() - begin, 2)
 
     def test_threads_search_side_by_side(self):
         expected = list(itertools.islice(fractiontable.search(1e-9, 1, 0), 2000))
