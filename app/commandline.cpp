@@ -67,6 +67,8 @@ read from standard input (such as: echo 3.14159 1 0 | fractions).
                   text  the table's three columns, after a header line
                   csv   numerator,denominator,number,error,step (RFC 4180)
                   json  one object a line, with the same five fields
+                  svg   a plot of the rows' errors against their
+                        denominators, an SVG image
                 with a scale, csv and json begin with degree,pitch, and
                   scl   writes a Scala file of each degree's last row
   -h, --help    show this help and exit
@@ -84,8 +86,9 @@ once, silently.
 
 constexpr char allrows[] = "all";
 
-const char *const formatnames[] = {"text", "csv", "json", "scl"};
-constexpr listformat formats[] = {listformat::text, listformat::csv, listformat::json, listformat::scl};
+const char *const formatnames[] = {"text", "csv", "json", "scl", "svg"};
+constexpr listformat formats[] = {listformat::text, listformat::csv, listformat::json, listformat::scl,
+                                  listformat::svg};
 
 // --rows: a whole number from 1 up, or all.
 bool readrows(const std::string &text, listingoptions &options) {
@@ -261,12 +264,13 @@ commandline parsecommandline(int argc, const char *const *argv) {
     // scl is a format for a scale alone; the options are all parsed when
     // the values are checked.
     app.add_option("--format", format)
-        ->type_name("text|csv|json")
+        ->type_name("text|csv|json|svg")
         ->check(CLI::Validator(
             [&app](std::string &text) {
                 listingoptions scratch;
                 if (readformat(text, scratch)) return std::string();
-                return std::string("must be ") + (scalegiven(app) ? "text, csv, json or scl" : "text, csv or json") +
+                return std::string("must be ") +
+                       (scalegiven(app) ? "text, csv, json or scl" : "text, csv, json or svg") +
                        ", not " + quotedtext(text);
             },
             ""))
@@ -289,6 +293,9 @@ commandline parsecommandline(int argc, const char *const *argv) {
     if (c.listing.format == listformat::scl && !withscale)
         return finish(c, usagestatus, "",
                       "fractions: --format scl writes a scale: give --scale FILE or --edo N\n" + std::string(usage));
+    if (c.listing.format == listformat::svg && withscale)
+        return finish(c, usagestatus, "",
+                      "fractions: --format svg plots one number's rows, not a scale\n" + std::string(usage));
     if (withscale && app.count("MEASURE") > 0)
         return finish(c, usagestatus, "", "fractions: " + toomanyforscale(texts[2]) + '\n' + usage);
     if (app.count("--scale") > 0) c.scalefile = scalefile;

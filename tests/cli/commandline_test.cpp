@@ -219,14 +219,15 @@ TEST(CommandLine, AnUnknownOptionOrABadValueGetsItsErrorAndTheUsageLine) {
         {{"--rows", "18446744073709551616"}, rows + "\"18446744073709551616\""},
         {{"--rows", "All"}, rows + "\"All\""},
         {{"--rows"}, "fractions: --rows: 1 required N|all missing"},
-        {{"--format", "xml"}, "fractions: --format: must be text, csv or json, not \"xml\""},
-        {{"--format"}, "fractions: --format: 1 required text|csv|json missing"},
+        {{"--format", "xml"}, "fractions: --format: must be text, csv, json or svg, not \"xml\""},
+        {{"--format"}, "fractions: --format: 1 required text|csv|json|svg missing"},
         {{"--max-denominator", "0"}, "fractions: --max-denominator: must be a whole number from 1 up, not \"0\""},
         {{"--max-denominator", "1e3"}, "fractions: --max-denominator: must be a whole number from 1 up, not \"1e3\""},
         {{"--within", "-1e-3"}, "fractions: --within: must be a number from 0 up, not \"-1e-3\""},
         {{"--within", "x"}, "fractions: --within: must be a number from 0 up, not \"x\""},
         {{"--within", "1e999"}, "fractions: --within: must be a number from 0 up, not \"1e999\""},
         {{"--bogus", "7"}, "fractions: unknown option \"--bogus\""},  // before any answer is read
+        {{"--format", "svg", "--edo", "12"}, "fractions: --format svg plots one number's rows, not a scale"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(describe(c.arguments));
