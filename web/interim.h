@@ -1,0 +1,48 @@
+#pragma once
+// What the page needs that the library does not give yet, each as the
+// command line has it: the bounds of a table, a measure's label, a quoted
+// text, and the scale listing's texts; on the program's reading of scales
+// (app/scale.h) and the public header alone, to give way to the library's
+// own.
+#include <fractions/fractions.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/scale.h"
+
+// The bounds that end a table's rows (--rows, --max-denominator, --within):
+// before the first row whose denominator is above maxdenominator (an
+// infinite one is above every bound), after the first whose error is at most
+// `within` in size, and after `rows` rows. Not given, rows has no end in the
+// table; the listing takes 25.
+struct webbounds {
+    std::optional<std::uint64_t> rows;
+    std::optional<std::uint64_t> maxdenominator;
+    std::optional<double> within;
+};
+
+// The bounds' texts as the command line reads its options' values, "" for
+// one not given; a bad one throws std::invalid_argument with the command
+// line's message.
+webbounds readbounds(const char *rows, const char *maxdenominator, const char *within);
+
+bool beyondbounds(const webbounds &b, const fractions::row &r);
+bool lastwithinbounds(const webbounds &b, const fractions::row &r, std::size_t count);
+
+const char *measurelabel(fractions::measure m);
+
+// A text in a message: in double quotes, control characters as \xNN.
+std::string quoted(std::string_view text);
+
+// The message for a bad --edo value.
+std::string edomessage(std::string_view text);
+
+// A scale's listing in the format named (csv, json or scl), from each
+// degree's rows; for scl, where a degree has no ratio, the message instead.
+std::string scaletexts(const scale &s, const std::vector<const std::vector<fractions::row> *> &degrees,
+                       fractions::numberset set, fractions::measure m, const webbounds &b, std::string_view format);
