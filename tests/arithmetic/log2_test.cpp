@@ -25,9 +25,9 @@
 
 #ifdef FRACTIONS_HAVE_MPFR
 #include <mpfr.h>
+#endif
 
 using namespace fractions::detail;
-#endif
 
 namespace {
 

@@ -58,10 +58,13 @@ function addressof(q, edo) {
   return '?' + p.toString();
 }
 
+// The fields the address does not name are as the page starts.
+const defaults = {set: '1', measure: '0'};
+
 function fromaddress() {
   const p = new URLSearchParams(location.search);
-  for (const k of keys) if (p.has(k)) $(fields[k]).value = p.get(k);
-  if (p.has('edo')) $('edo').value = p.get('edo');
+  for (const k of keys) $(fields[k]).value = p.get(k) ?? defaults[k] ?? '';
+  $('edo').value = p.get('edo') ?? '';
   if (p.has('number')) ask();
   if (p.has('edo')) askscale();
 }
@@ -85,6 +88,7 @@ function answered(m) {
   if (m.id !== view.id) return;
   switch (m.type) {
   case 'rejected':
+    view.busy = false;
     $('message').textContent = m.message;
     $('message').hidden = false;
     $('results').hidden = true;
@@ -131,6 +135,7 @@ function draw() {
   $('incomplete').hidden = view.ended || last >= view.first - 1 + pagerows || !view.busy;
   $('position').textContent = shown.length === 0 ? 'No rows on this page'
     : `Rows ${view.first} to ${last} of ${view.rows.length}${view.ended ? '' : ' found so far'}`;
+  $('rows').setAttribute('aria-busy', String(view.busy));
   $('up').disabled = view.first <= pagestep;
   $('down').disabled = view.ended && view.rows.length <= view.first - 1 + pagerows;
 }
@@ -221,7 +226,7 @@ function degreetable(m) {
   const table = document.createElement('table');
   table.className = 'degree';
   const caption = table.createCaption();
-  caption.textContent = `degree ${m.degree}: ${pitch}, number ${number}`;
+  caption.textContent = `degree ${m.degree} of ${m.degrees}: ${pitch}, number ${number}`;
   table.createTHead().innerHTML = '<tr><th scope="col">fraction</th><th scope="col">number</th>' +
     '<th scope="col">error</th><th scope="col">sound</th></tr>';
   const body = table.createTBody();

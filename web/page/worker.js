@@ -163,7 +163,7 @@ function fillscale() {
   const count = lib._findrows(s.table, 0x7fffffff, slice);
   if (lib._tableended(s.table)) {
     const [pitch] = lines(lib._degreepitch(s.handle, s.degree));
-    postMessage({type: 'degree', id: s.id, degree: s.degree, pitch, rows: lines(lib._tablerows(s.table, 0, count)),
+    postMessage({type: 'degree', id: s.id, degree: s.degree, degrees: s.degrees, pitch, rows: lines(lib._tablerows(s.table, 0, count)),
                  done: s.degree === s.degrees});
     lib._keepdegree(s.handle, s.table);
     s.table = null;
