@@ -173,7 +173,7 @@ EMSCRIPTEN_KEEPALIVE scalejob *openscale(const char *text, const char *name, con
     }
     scaleread r = readscale(text);
     if (!r.accepted) {
-        job->text = scalemessage(quoted(name), r.line, r.reason);
+        job->text = scalemessage(name, r.line, r.reason);
         return job;
     }
     job->listed = std::move(r.result);

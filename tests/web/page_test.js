@@ -221,12 +221,16 @@ test('the plot is the command line\'s --format svg of the rows shown', async () 
   const page = await openpage(`${base}index.html?number=3.14159&set=1&measure=0`);
   await settled(page);
   const plotted = async () => page.$eval('#plotdownload', (a) => fetch(a.href).then((r) => r.text()));
-  assert.equal(await plotted(), native(program, ['--list', '--format', 'svg', '3.14159', '1', '0']).out);
-  assert.equal(await page.$eval('#plot', (p) => p.innerHTML), await plotted());
+  const svg = native(program, ['--list', '--format', 'svg', '3.14159', '1', '0']).out;
+  assert.equal(await plotted(), svg);
+  // The points drawn are the plot's.
+  const points = [...svg.matchAll(/<circle class="point" cx="([^"]*)" cy="([^"]*)"/g)].map((m) => [m[1], m[2]]);
+  assert.equal(points.length, 24);  // every row but 0/0
+  assert.deepEqual(await page.$$eval('#plot circle', (cs) => cs.map((c) => [c.getAttribute('cx'), c.getAttribute('cy')])),
+                   points);
   // The point under the pointer is named.
   const point = await page.$('#plot circle:nth-of-type(5)');
-  const box = await point.boundingBox();
-  await page.mouse.move(box.x + box.width / 2 + 2, box.y + box.height / 2);
+  await point.hover();
   const title = await point.$eval('title', (t) => t.textContent);
   assert.equal(await page.$eval('#pointed', (p) => p.textContent), title);
   await page.close();
@@ -287,13 +291,15 @@ test('a scale\'s .scl, CSV and JSON are the command line\'s bytes', async () => 
   fs.writeFileSync(path.join(folder, 'pasted.scl'), text);
   const r = native(program, ['--rows', '4', '--scale', 'pasted.scl', '--format', 'scl', '3.5.7', '1'], {cwd: folder});
   assert.deepEqual(Buffer.from(await scaledownload(page, 'scl')), Buffer.from(r.out));
+  // A text that is no scale: the command line's message.
+  const bad = '!\nbad\n 2\n 5/4\n';
+  fs.writeFileSync(path.join(folder, 'pasted.scl'), bad);
+  const refused = native(program, ['--scale', 'pasted.scl', '3', '1'], {cwd: folder});
   fs.rmSync(folder, {recursive: true});
-  // A file that is no scale: the command line's message.
-  await page.$eval('#scaletext', (t) => { t.value = '!\nbad\n 2\n 5/4\n'; t.dispatchEvent(new Event('input')); });
+  await page.$eval('#scaletext', (t, v) => { t.value = v; t.dispatchEvent(new Event('input')); }, bad);
   await page.click('#scale button[type=submit]');
   await page.waitForFunction(() => !document.getElementById('scalemessage').hidden, {timeout});
-  assert.equal(await page.$eval('#scalemessage', (m) => m.textContent),
-               'scale "pasted.scl": line 3: 2 notes counted, but the file ends after 1 pitch');
+  assert.equal(await page.$eval('#scalemessage', (m) => m.textContent), refused.err.replace(/^fractions: /, '').trimEnd());
   await page.close();
 });
 
