@@ -1,8 +1,7 @@
 'use strict';
 // The page: the question from the form or the address, the table filled as
 // the worker finds its rows and paged as the terminal's is, the plot of the
-// errors, and the scale panel. The worker and its module start at once,
-// before the page is laid out, so that the first rows come soon.
+// errors, and the scale panel.
 
 const pagerows = 25;  // rows on a page
 const pagestep = 10;  // rows moved by Up or Down
@@ -13,28 +12,9 @@ const fields = {number: 'number', set: 'set', measure: 'measure', rows: 'rowcoun
 const keys = Object.keys(fields);
 const pointreach = 12;  // pixels within which the pointer names a point
 
-const worker = startworker();
-
-// The worker, and the module compiled once, while it is fetched, and sent to
-// it. The page as one file holds both in itself (a file:// page may neither
-// start a worker from a file nor fetch one).
-function startworker() {
-  const inline = document.getElementById('workersource');
-  const w = inline ? new Worker(URL.createObjectURL(new Blob([inline.textContent], {type: 'text/javascript'})))
-                   : new Worker('worker.js');
-  const compiled = inline ? WebAssembly.compile(decodebase64(document.getElementById('modulebytes').textContent))
-                          : WebAssembly.compileStreaming(fetch('fractions.wasm'));
-  compiled.then((module) => w.postMessage({type: 'module', module}));
-  w.onmessage = (e) => answered(e.data);
-  return w;
-}
-
-function decodebase64(text) {
-  const bytes = atob(text.trim());
-  const out = new Uint8Array(bytes.length);
-  for (let i = 0; i < bytes.length; ++i) out[i] = bytes.charCodeAt(i);
-  return out;
-}
+// The worker, started by the page's first script (start.js) with the module.
+const worker = self.fractionsworker;
+worker.onmessage = (e) => answered(e.data);
 
 const $ = (id) => document.getElementById(id);
 

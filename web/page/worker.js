@@ -3,8 +3,8 @@
 // to WebAssembly. One worker for the page's life: the sets' tables it has
 // made stay in its memory for the next question. Work goes in slices of a
 // few milliseconds, so that a new question, read between two slices, ends
-// the running search at once.
-if (typeof fractionsmodule === 'undefined') importScripts('fractions.js');
+// the running search at once. The build puts the module's loader, which
+// defines fractionsmodule, in front of this script.
 
 const slice = 8;                // milliseconds of search between two looks at the messages
 const progressdelay = 500;      // a job that has run this long shows how far it has come,
