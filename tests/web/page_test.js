@@ -351,3 +351,24 @@ test('speed figures', async () => {
   const wasm = fs.readFileSync(path.join(site, 'fractions.wasm'));
   console.log(`# the module: ${wasm.length} bytes, ${require('zlib').brotliCompressSync(wasm).length} with brotli`);
 });
+
+test('a long walk shows how far it has come, and a new question ends it', async () => {
+  // The ratio 1/10^9 has a row for every 1/d: a walk of 10^9 rows.
+  const page = await openpage(`${base}index.html?set=1&measure=0&rows=all`);
+  await page.$eval('#scaletext', (t) => { t.value = '!\nlong\n 1\n 1/1000000000\n'; t.dispatchEvent(new Event('input')); });
+  await page.click('#scale button[type=submit]');
+  await page.waitForFunction(() => /^degree 1 of 1: \d+ rows, denominator \d+$/.test(
+    document.getElementById('scaleprogress').textContent), {timeout});
+  const before = await page.$eval('#scaleprogress', (p) => p.textContent);
+  await page.waitForFunction((b) => document.getElementById('scaleprogress').textContent !== b, {timeout}, before);
+  // The equal division asked next is listed, and nothing of the walk before it.
+  await page.click('#edo', {clickCount: 3});
+  await page.keyboard.type('5');
+  await page.$eval('#rowcount', (i) => { i.value = '2'; });
+  await page.click('#scale button[type=submit]');
+  await page.waitForFunction(() => document.querySelectorAll('#degrees table').length === 5, {timeout});
+  const listed = native(program, ['--rows', '2', '--edo', '5', '1', '0']).out.split('\n').filter((l) => l.startsWith('degree '));
+  assert.deepEqual(await page.$$eval('#degrees caption', (cs) => cs.map((c) => c.textContent)), listed);
+  assert.equal(await page.$eval('#scaleprogress', (p) => p.textContent), '');
+  await page.close();
+});

@@ -172,6 +172,7 @@ function askscale() {
   scaleview.id += 1;
   scaleview.downloads = {};
   $('degrees').replaceChildren();
+  $('scaleprogress').textContent = '';
   $('scalemessage').hidden = true;
   $('scaleresult').hidden = true;
   const edo = $('edo').value.trim();
@@ -192,11 +193,15 @@ function scaleanswered(m) {
     for (const id of ['scldownload', 'csvdownload', 'jsondownload']) $(id).removeAttribute('href');
     break;
   case 'degree':
+    $('scaleprogress').textContent = '';
     $('degrees').appendChild(degreetable(m));
     if (m.done) for (const format of ['scl', 'csv', 'json']) worker.postMessage({type: 'download', id: m.id, format});
     break;
   case 'download':
     offer(m.format, m.text);
+    break;
+  case 'scaleprogress':
+    $('scaleprogress').textContent = m.text;
     break;
   }
 }

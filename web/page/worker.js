@@ -101,11 +101,11 @@ wake.port1.onmessage = () => {
 };
 
 // Shows how far a job has come once it has run long enough.
-function progress(job, handle, rows, what) {
+function progress(type, job, handle, rows, what) {
   const now = performance.now();
   if (now - job.started < progressdelay || now - job.shown < progressinterval) return;
   job.shown = now;
-  postMessage({type: 'progress', id: job.id, text: `${what}${rows} rows, denominator ${lib._tablereached(handle)}`});
+  postMessage({type, id: job.id, text: `${what}${rows} rows, denominator ${lib._tablereached(handle)}`});
 }
 
 function filltable() {
@@ -120,7 +120,7 @@ function filltable() {
                  milliseconds: performance.now() - t.started});
     if (done) return schedule();
   }
-  progress(t, t.handle, count, '');
+  progress('progress', t, t.handle, count, '');
   schedule();
 }
 
@@ -168,7 +168,7 @@ function fillscale() {
     lib._keepdegree(s.handle, s.table);
     s.table = null;
   } else {
-    progress(s, s.table, count, `degree ${s.degree} of ${s.degrees}: `);
+    progress('scaleprogress', s, s.table, count, `degree ${s.degree} of ${s.degrees}: `);
   }
   schedule();
 }
