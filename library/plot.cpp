@@ -1,4 +1,4 @@
-// The plot of a table's rows as SVG. Every coordinate is made from our own
+// The plot of a table's rows as SVG, titled with the table's status line. Every coordinate is made from our own
 // correctly rounded log2 and the four operations of doubles, and written as
 // a whole number of tenths by our own digits, so that no library's log or
 // printf comes into the bytes.
@@ -153,12 +153,12 @@ void appendyaxis(std::string &out, const axis &a) {
     }
 }
 
+}  // namespace
+
 std::string statusline(double number, numberset set, measure m) {
     return "Original number: " + numbertext(number) + ", " + set.label() + ", " +
            detail::measurelabel(detail::kindof(m)) + " error";
 }
-
-}  // namespace
 
 void writeplot(std::string &out, const row *rows, std::size_t count, double number, numberset set, measure m) {
     const detail::extendedmode mode;

@@ -44,7 +44,7 @@ void findone(table &t) {
         return;
     }
     t.rows.push_back(*r);
-    t.ended = lastwithinbounds(t.bounds, *r, t.rows.size());
+    t.ended = lastwithinbounds(t.bounds, *r, t.rows.size()) || t.search->ended();
 }
 
 // A part as the listing writes it: the integer, or the sign of an infinite one.
@@ -115,8 +115,7 @@ EMSCRIPTEN_KEEPALIVE const char *tablerows(table *t, int first, int end) {
 // The status line under the table: the number, the set and the measure.
 EMSCRIPTEN_KEEPALIVE const char *tablestatus(table *t) {
     const fractions::search &s = *t->search;
-    t->text = "Original number: " + fractions::numbertext(s.number()) + ", " + s.set().label() + ", " +
-              measurelabel(s.errormeasure()) + " error";
+    t->text = fractions::statusline(s.number(), s.set(), s.errormeasure());
     return t->text.c_str();
 }
 

@@ -106,6 +106,10 @@ tabletexts tabletextsof(const row &r);
 // A number as the table's fields show it, as in the status line.
 std::string numbertext(double x);
 
+// The line under the table that names its question, such as "Original
+// number: 3.14159, all integers, linear error".
+std::string statusline(double number, numberset set, measure m);
+
 // A plot of rows, as an SVG image of its own: the size of each row's error
 // against its denominator, both axes logarithmic with a line at each power of
 // ten, the points joined in the order found, so that the fall of the error

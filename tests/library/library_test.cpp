@@ -276,6 +276,14 @@ plotaxis axisofplot(const std::string &svg, bool horizontal) {
     return a;
 }
 
+TEST(Library, StatusLineNamesTheQuestionAsTheTableDoes) {
+    EXPECT_EQ(fractions::statusline(3.14159, fractions::numberset::fromcode(1), fractions::measure::linear),
+              "Original number: 3.14159, all integers, linear error");
+    EXPECT_EQ(fractions::statusline(1.4983070768766815, fractions::numberset::read("2.3.7"),
+                                    fractions::measure::logarithmic),
+              "Original number: 1.498307076876681, 2.3.7 subgroup, logarithmic error");
+}
+
 TEST(Library, PlotsEachRowWithAnErrorAtItsDenominatorAndError) {
     for (const searchcase &c : cases) {
         fractions::search s = opened(c);
