@@ -282,6 +282,9 @@ test('a scale\'s .scl, CSV and JSON are the command line\'s bytes', async () => 
     }
     assert.deepEqual(degrees, expected, c.name ?? c.edo);
   }
+  // A row's ratio sounds with the 1/1.
+  await page.click('#degrees tbody button');
+  assert.equal(await page.evaluate(() => audio.constructor.name), 'AudioContext');
   // A pasted scale is named pasted.scl.
   const text = fs.readFileSync(path.join(scales, 'bohlenpierce.scl'), 'utf8');
   await page.goto(`${base}index.html?set=3.5.7&measure=1&rows=4`);
