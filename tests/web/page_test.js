@@ -327,28 +327,32 @@ test('speed figures', async () => {
   times.sort((a, b) => a - b);
   console.log(`# navigation to the first page of 3.14159 in set 1: median ${times[3].toFixed(0)} ms ` +
               `(${times.map((t) => t.toFixed(0)).join(', ')})`);
+  // The time from a question's submission to its page of rows, in a page
+  // whose module is ready.
+  const timed = (page, number, set) => page.evaluate(async (n, s) => {
+    document.getElementById('number').value = n;
+    document.getElementById('set').value = s;
+    document.getElementById('measure').value = '1';
+    const start = performance.now();
+    document.querySelector('#question button[type=submit]').click();
+    await new Promise((resolve) => {
+      const look = () => (document.getElementById('rows').getAttribute('aria-busy') === 'false' ? resolve()
+        : requestAnimationFrame(look));
+      look();
+    });
+    return performance.now() - start;
+  }, number, set);
   for (const set of ['19-limit', '23-limit']) {
-    const page = await openpage(`${base}index.html`);
-    await page.waitForFunction(() => document.readyState === 'complete');
-    const inpage = await page.evaluate(async (s) => {
-      document.getElementById('number').value = '1.0594630943592953';
-      document.getElementById('set').value = s;
-      document.getElementById('measure').value = '1';
-      await new Promise((r) => setTimeout(r, 500));  // the module ready
-      const start = performance.now();
-      document.querySelector('#question button[type=submit]').click();
-      await new Promise((resolve) => {
-        const look = () => (document.getElementById('rows').getAttribute('aria-busy') === 'false' ? resolve()
-          : requestAnimationFrame(look));
-        look();
-      });
-      return performance.now() - start;
-    }, set);
+    const page = await openpage(`${base}index.html?number=1.5&set=1&measure=1`);
+    await settled(page);
+    const inpage = await timed(page, '1.0594630943592953', set);
+    const again = await timed(page, '1.4983070768766815', set);
     const start = process.hrtime.bigint();
     native(program, ['--list', '--rows', '25', '1.0594630943592953', set, '1']);
     const nativems = Number(process.hrtime.bigint() - start) / 1e6;
     console.log(`# the first page of 1.0594630943592953 in the ${set}, a new set: page ${inpage.toFixed(0)} ms, ` +
-                `native ${nativems.toFixed(0)} ms, ${(inpage / nativems).toFixed(2)} times`);
+                `native ${nativems.toFixed(0)} ms, ${(inpage / nativems).toFixed(2)} times; ` +
+                `the next question in the same set ${again.toFixed(0)} ms`);
     await page.close();
   }
   const wasm = fs.readFileSync(path.join(site, 'fractions.wasm'));

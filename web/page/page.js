@@ -15,6 +15,11 @@ const pointreach = 12;  // pixels within which the pointer names a point
 // The worker, started by the page's first script (start.js) with the module.
 const worker = self.fractionsworker;
 worker.onmessage = (e) => answered(e.data);
+// A module that cannot start, or a search that fails (such as out of
+// memory), ends the page's searches with a message.
+const stopped = (why) => refused('message', 'results', `the search could not go on: ${why}`);
+self.fractionsready.catch((e) => stopped(e.message));
+worker.onerror = (e) => stopped(e.message);
 
 const $ = (id) => document.getElementById(id);
 
@@ -60,6 +65,8 @@ function ask() {
   view.id += 1;
   Object.assign(view, {rows: [], first: 1, ended: false, busy: true, plot: '', points: []});
   $('progress').textContent = '';
+  $('status').textContent = '';
+  draw();
   worker.postMessage({type: 'table', id: view.id, question: question(), want: pagerows});
 }
 
@@ -69,9 +76,7 @@ function answered(m) {
   switch (m.type) {
   case 'rejected':
     view.busy = false;
-    $('message').textContent = m.message;
-    $('message').hidden = false;
-    $('results').hidden = true;
+    refused('message', 'results', m.message);
     break;
   case 'opened':
     $('message').hidden = true;
@@ -94,6 +99,13 @@ function answered(m) {
     $('progress').textContent = m.text;
     break;
   }
+}
+
+// A bad question: its message shown in place of what it would have shown.
+function refused(message, result, text) {
+  $(message).textContent = text;
+  $(message).hidden = false;
+  $(result).hidden = true;
 }
 
 function cell(row, text) {
@@ -184,9 +196,7 @@ function scaleanswered(m) {
   if (m.id !== scaleview.id) return;
   switch (m.type) {
   case 'scalerejected':
-    $('scalemessage').textContent = m.message;
-    $('scalemessage').hidden = false;
-    $('scaleresult').hidden = true;
+    refused('scalemessage', 'scaleresult', m.message);
     break;
   case 'scaleopened':
     $('scaleresult').hidden = false;

@@ -11,6 +11,7 @@ self.fractionsworker = (() => {
   const decode = (text) => Uint8Array.from(atob(text.trim()), (c) => c.charCodeAt(0));
   const compiled = inline ? WebAssembly.compile(decode(document.getElementById('modulebytes').textContent))
                           : WebAssembly.compileStreaming(fetch('fractions.wasm'));
-  compiled.then((module) => worker.postMessage({type: 'module', module}));
+  // The page says so where this browser cannot compile the module.
+  self.fractionsready = compiled.then((module) => worker.postMessage({type: 'module', module}));
   return worker;
 })();
