@@ -23,7 +23,9 @@ const inlined = [
    `<script type="text/plain" id="workersource">${inscript(worker)}</script>\n` +
    `<script type="application/octet-stream" id="modulebytes">${read('fractions.wasm').toString('base64')}</script>\n` +
    `<script>\n${inscript(read('start.js').toString())}</script>`],
-  ['<script src="page.js" defer></script>', `<script>\n${inscript(read('page.js').toString())}</script>`],
+  // Deferred as in the site: the page's script runs once the page is laid out.
+  ['<script src="page.js" defer></script>', ''],
+  ['</body>', `<script>\n${inscript(read('page.js').toString())}</script>\n</body>`],
 ];
 for (const [from, to] of inlined) {
   if (!page.includes(from)) throw new Error(`index.html has no ${from}`);

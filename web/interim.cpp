@@ -45,7 +45,8 @@ webbounds readbounds(const char *rows, const char *maxdenominator, const char *w
     webbounds b;
     const std::string_view rowstext = rows, maxtext = maxdenominator, withintext = within;
     std::uint64_t value = 0;
-    if (!rowstext.empty() && rowstext != "all") {
+    b.allrows = rowstext == "all";
+    if (!rowstext.empty() && !b.allrows) {
         if (!readwhole(rowstext, value) || value == 0) refuse("--rows", "a whole number from 1 up, or all", rowstext);
         b.rows = value;
     }
@@ -62,6 +63,12 @@ webbounds readbounds(const char *rows, const char *maxdenominator, const char *w
             refuse("--within", "a number from 0 up", withintext);
         b.within = e;
     }
+    return b;
+}
+
+webbounds listingbounds(webbounds b) {
+    constexpr std::uint64_t listingrows = 25;
+    if (!b.rows && !b.allrows) b.rows = listingrows;
     return b;
 }
 

@@ -22,6 +22,7 @@
 // table; the listing takes 25.
 struct webbounds {
     std::optional<std::uint64_t> rows;
+    bool allrows = false;  // "all" given
     std::optional<std::uint64_t> maxdenominator;
     std::optional<double> within;
 };
@@ -30,6 +31,9 @@ struct webbounds {
 // one not given; a bad one throws std::invalid_argument with the command
 // line's message.
 webbounds readbounds(const char *rows, const char *maxdenominator, const char *within);
+
+// The same bounds as the listing takes them: 25 rows where none are given.
+webbounds listingbounds(webbounds b);
 
 bool beyondbounds(const webbounds &b, const fractions::row &r);
 bool lastwithinbounds(const webbounds &b, const fractions::row &r, std::size_t count);

@@ -150,13 +150,13 @@ extern "C" {
 
 // Opens a scale from the text of a Scala file named `name`, or as the equal
 // division `edo` where it is not "", for the set, measure and bounds given
-// (rows as the listing takes them, 25 where the page's question has none).
+// as the listing takes them.
 EMSCRIPTEN_KEEPALIVE scalejob *openscale(const char *text, const char *name, const char *edo, const char *set,
                                          const char *measure, const char *rows, const char *maxdenominator,
                                          const char *within) {
     auto *job = new scalejob;
     try {
-        job->bounds = readbounds(rows, maxdenominator, within);
+        job->bounds = listingbounds(readbounds(rows, maxdenominator, within));
         job->set = fractions::numberset::read(set);
         job->measure = fractions::readmeasure(measure);
         job->measuretext = measure;

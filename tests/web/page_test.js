@@ -243,6 +243,7 @@ const scalecases = [
   {name: 'just.scl', address: 'set=5&measure=1&rows=3', args: ['--rows', '3']},
   {edo: '12', address: 'set=3&measure=1&within=1', args: ['--within', '1']},
   {edo: '13<3>', address: 'set=5&measure=1&rows=2', args: ['--rows', '2']},
+  {edo: '5', address: 'set=1&measure=1&max-denominator=100', args: ['--max-denominator', '100']},
 ];
 
 async function scaledownload(page, format) {

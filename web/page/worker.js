@@ -9,7 +9,6 @@
 const slice = 8;                // milliseconds of search between two looks at the messages
 const progressdelay = 500;      // a job that has run this long shows how far it has come,
 const progressinterval = 250;   // redrawn this often
-const listingrows = 25;         // the listing's rows where none are given
 
 let lib = null;        // the module's exports, once it is instantiated
 const waiting = [];    // the messages that came before it
@@ -124,13 +123,13 @@ function filltable() {
   schedule();
 }
 
-// ---- A scale: each degree's rows with the question's bounds, the listing's
-// 25 rows where none are given.
+// ---- A scale: each degree's rows with the question's bounds, as the
+// listing has them.
 
 function openscale(m) {
   if (scale) closescale();
   const q = m.question;
-  const handle = withstrings([m.text, m.name, m.edo, q.set, q.measure, q.rows || String(listingrows),
+  const handle = withstrings([m.text, m.name, m.edo, q.set, q.measure, q.rows,
                               q['max-denominator'], q.within], (...p) => lib._openscale(...p));
   const message = text(lib._scalemessage(handle));
   if (message !== '') {
