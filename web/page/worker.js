@@ -57,8 +57,8 @@ function lines(pointer) {
   return t === '' ? [] : t.slice(0, -1).split('\n').map((l) => l.split('\t'));
 }
 
-function openquestion(q, rows) {
-  return withstrings([q.number, q.set, q.measure, rows, q['max-denominator'], q.within],
+function openquestion(q) {
+  return withstrings([q.number, q.set, q.measure, q.rows, q['max-denominator'], q.within],
                      (...p) => lib._opentable(...p));
 }
 
@@ -76,7 +76,7 @@ function handle(m) {
 function opentable(m) {
   if (table) lib._closetable(table.handle);
   table = null;
-  const handle = openquestion(m.question, m.question.rows);
+  const handle = openquestion(m.question);
   const message = text(lib._tablemessage(handle));
   if (message !== '') {
     lib._closetable(handle);
