@@ -163,6 +163,8 @@ test('Down and Up page by 10 rows, with the keys and with the buttons', async ()
 
 test('the address is the question, and the question the address', async () => {
   const page = await openpage(`${base}index.html`);
+  // Every field is labelled, and the keyboard reaches each in turn.
+  assert.deepEqual(await page.$$eval('input, textarea', (fs) => fs.filter((f) => f.labels.length === 0).map((f) => f.id)), []);
   const typed = [['#number', '7\\12'], ['#set', '2.3.7'], ['#measure', '1']];
   for (const [field, text] of typed) {
     await page.click(field, {clickCount: 3});
@@ -171,6 +173,13 @@ test('the address is the question, and the question the address', async () => {
   await page.keyboard.press('Enter');
   await settled(page);
   const q = {number: '7\\12', set: '2.3.7', measure: '1'};
+  const order = [];  // the paging buttons are off: the table has ended on its first page
+  await page.focus('#number');
+  for (let i = 0; i < 8; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent));
+  }
+  assert.deepEqual(order, ['set', 'measure', 'rowcount', 'maxdenominator', 'within', 'Show the table', 'rows', 'plotdownload']);
   assert.equal(await page.evaluate(() => location.search), '?number=7%5C12&set=2.3.7&measure=1');
   const rows = await shown(page);
   assert.deepEqual(rows, nativerows(q, '25'));
