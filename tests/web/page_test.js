@@ -108,15 +108,21 @@ const questions = [
   {q: {number: '0.7071067811865476', set: '17-limit', measure: '1'}, rows: 25},
   {q: {number: '1\\13<3>', set: '3.5.7', measure: '1'}, rows: 25},
   {q: {number: '1e-9', set: '1', measure: '0'}, rows: 45},
-  {q: {number: 'e^pi', set: '31-limit', measure: '1'}, rows: 25},
+  // The largest set, whose table takes seconds to make: the notice stands
+  // under the table meanwhile.
+  {q: {number: 'e^pi', set: '31-limit', measure: '1'}, rows: 25, notice: true},
 ];
 
 test('the page shows the native program\'s rows, its first page as it opens', async () => {
   const page = await browser.newPage();
-  for (const {q, rows} of questions) {
+  const notice = () => page.$eval('#incomplete', (p) => !p.hidden && !p.closest('[hidden]'));
+  for (const {q, rows, notice: shows} of questions) {
     const most = rows ?? Infinity;
     await page.goto(`${base}index.html?${address(q)}`);
+    if (shows) await page.waitForFunction(() => !document.getElementById('results').hidden &&
+                                                 !document.getElementById('incomplete').hidden, {timeout});
     await settled(page);
+    assert.equal(await notice(), false, address(q));
     const expected = nativerows(q, rows ? String(rows) : q.rows);
     assert.deepEqual(await shown(page), expected.slice(0, 25), `the first page of ${address(q)}`);
     assert.deepEqual(await allrows(page, most), expected, `the rows of ${address(q)}`);
