@@ -9,7 +9,7 @@ CMAKE ?= cmake
 PREFIX ?= /usr/local
 
 .PHONY: all build run install test test-native test-soft test-sanitize test-fuzz test-windows \
-        test-aarch64 test-armhf test-s390x web test-web clean
+        test-aarch64 test-armhf test-s390x clean
 
 all: build
 
@@ -61,21 +61,28 @@ test-windows: build
 test-aarch64 test-armhf test-s390x: test-%: build
 	JOBS=$(JOBS) bash tests/cross/run.sh $*
 
+test: test-native test-soft test-sanitize test-fuzz test-windows test-aarch64 test-armhf test-s390x
+
+clean:
+	rm -rf build build-soft build-sanitize build-fuzz build-windows build-aarch64 build-armhf \
+	  build-s390x
+
 # The web page: the library compiled to WebAssembly with emscripten, the site
 # in build-web/site/ (index.html and its files, and fractions.html, the page
-# as one file). The tests build the arithmetic's tests for node too, and drive
-# the page in headless Chromium against the native program.
-WEBCONFIGURE = NODE_PATH=/usr/share/nodejs emcmake $(CMAKE) -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH=/usr
+# as one file). Its tests, last in `make test`, build the arithmetic's tests
+# for node too, and drive the page in headless Chromium against the native
+# program.
+.PHONY: web test-web clean-web
+WEBENV = NODE_PATH=/usr/share/nodejs
 web:
-	$(WEBCONFIGURE) -DBUILD_TESTING=OFF
-	NODE_PATH=/usr/share/nodejs $(CMAKE) --build build-web -j $(JOBS) --target site
+	$(WEBENV) emcmake $(CMAKE) -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=/usr \
+	  -DBUILD_TESTING=OFF
+	$(WEBENV) $(CMAKE) --build build-web -j $(JOBS) --target site
 
 test-web: build
 	JOBS=$(JOBS) bash tests/web/run.sh
 
-test: test-native test-soft test-sanitize test-fuzz test-windows test-aarch64 test-armhf test-s390x test-web
-
-clean:
-	rm -rf build build-soft build-sanitize build-fuzz build-windows build-aarch64 build-armhf \
-	  build-s390x build-web
+test: test-web
+clean: clean-web
+clean-web:
+	rm -rf build-web
