@@ -20,7 +20,11 @@ function serve(root) {
       response.writeHead(404);
       return response.end();
     }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    // As a static server sends them: the browser may keep the file, and the
+    // module's compiled code with it.
+    const stat = fs.statSync(file);
+    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                             'Content-Length': stat.size, 'Last-Modified': stat.mtime.toUTCString()});
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => {

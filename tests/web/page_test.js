@@ -16,6 +16,7 @@ const site = path.resolve(process.argv[2]);
 const program = path.resolve(process.argv[3]);
 const scales = path.resolve(__dirname, '../cli/scales');
 const timeout = 120000;  // the 31-limit's table is made in a few seconds
+const shownrows = 1000;  // a scale's degree shows at most this many rows
 
 let server, base, browser, closebrowser;
 
@@ -256,6 +257,8 @@ test('the plot is the command line\'s --format svg of the rows shown', async () 
 const scalecases = [
   {name: 'meantone.scl', address: 'set=4&measure=1&within=1', args: ['--within', '1']},
   {name: 'just.scl', address: 'set=5&measure=1&rows=3', args: ['--rows', '3']},
+  // More rows than a degree shows: the downloads hold them all.
+  {name: 'many.scl', text: '!\nmany\n 1\n 1/3000\n', address: 'set=1&measure=0&rows=1200', args: ['--rows', '1200']},
   {edo: '12', address: 'set=3&measure=1&within=1', args: ['--within', '1']},
   {edo: '13<3>', address: 'set=5&measure=1&rows=2', args: ['--rows', '2']},
   {edo: '5', address: 'set=1&measure=1&max-denominator=100', args: ['--max-denominator', '100']},
@@ -270,31 +273,34 @@ async function scaledownload(page, format) {
 
 test('a scale\'s .scl, CSV and JSON are the command line\'s bytes', async () => {
   const page = await browser.newPage();
+  const written = fs.mkdtempSync(path.join(os.tmpdir(), 'fractions-scales-'));
   for (const c of scalecases) {
+    const folder = c.text ? written : scales;
+    if (c.text) fs.writeFileSync(path.join(folder, c.name), c.text);
     const [set, measure] = [c.address.match(/set=([^&]*)/)[1], c.address.match(/measure=([^&]*)/)[1]];
     if (c.edo) {
       await page.goto(`${base}index.html?${c.address}&edo=${encodeURIComponent(c.edo)}`);
     } else {
       await page.goto(`${base}index.html?${c.address}`);
       const input = await page.$('#scalefile');
-      await input.uploadFile(path.join(scales, c.name));
+      await input.uploadFile(path.join(folder, c.name));
       await page.waitForFunction(() => document.getElementById('scaletext').value !== '');
       await page.click('#scale button[type=submit]');
     }
     const given = c.edo ? ['--edo', c.edo] : ['--scale', c.name];
     for (const format of ['scl', 'csv', 'json']) {
-      const r = native(program, [...c.args, ...given, '--format', format, set, measure], {cwd: scales});
+      const r = native(program, [...c.args, ...given, '--format', format, set, measure], {cwd: folder});
       assert.equal(r.status, 0, r.err);
       assert.deepEqual(Buffer.from(await scaledownload(page, format)), Buffer.from(r.out), `${c.name ?? c.edo} ${format}`);
     }
     // Each degree's rows as the text listing has them.
-    const listed = native(program, [...c.args, ...given, set, measure], {cwd: scales}).out.split('\n').slice(1, -1);
+    const listed = native(program, [...c.args, ...given, set, measure], {cwd: folder}).out.split('\n').slice(1, -1);
     const degrees = await page.$$eval('#degrees table', (ts) => ts.map((t) => [
       t.caption.textContent, ...[...t.tBodies[0].rows].map((r) => [...r.cells].slice(0, 3).map((c) => c.textContent))]));
     const expected = [];
     for (const line of listed) {
       if (line.startsWith('degree ')) expected.push([line]);
-      else expected[expected.length - 1].push(textcolumns(line));
+      else if (expected[expected.length - 1].length <= shownrows) expected[expected.length - 1].push(textcolumns(line));
     }
     assert.deepEqual(degrees, expected, c.name ?? c.edo);
   }
@@ -315,6 +321,7 @@ test('a scale\'s .scl, CSV and JSON are the command line\'s bytes', async () => 
   fs.writeFileSync(path.join(folder, 'pasted.scl'), bad);
   const refused = native(program, ['--scale', 'pasted.scl', '3', '1'], {cwd: folder});
   fs.rmSync(folder, {recursive: true});
+  fs.rmSync(written, {recursive: true});
   await page.$eval('#scaletext', (t, v) => { t.value = v; t.dispatchEvent(new Event('input')); }, bad);
   await page.click('#scale button[type=submit]');
   await page.waitForFunction(() => !document.getElementById('scalemessage').hidden, {timeout});

@@ -222,6 +222,11 @@ function degreetable(m) {
   table.className = 'degree';
   const caption = table.createCaption();
   caption.textContent = `degree ${m.degree} of ${m.degrees}: ${pitch}, number ${number}`;
+  if (m.count > m.rows.length) {
+    const note = table.createTFoot().insertRow().insertCell();
+    note.colSpan = 4;
+    note.textContent = `The first ${m.rows.length} of its ${m.count} rows are shown; the downloads hold them all.`;
+  }
   table.createTHead().innerHTML = '<tr><th scope="col">fraction</th><th scope="col">number</th>' +
     '<th scope="col">error</th><th scope="col">sound</th></tr>';
   const body = table.createTBody();

@@ -9,6 +9,7 @@
 const slice = 8;                // milliseconds of search between two looks at the messages
 const progressdelay = 500;      // a job that has run this long shows how far it has come,
 const progressinterval = 250;   // redrawn this often
+const shownrows = 1000;         // a degree's rows shown at most; the downloads hold them all
 
 let lib = null;        // the module's exports, once it is instantiated
 const waiting = [];    // the messages that came before it
@@ -162,8 +163,8 @@ function fillscale() {
   const count = lib._findrows(s.table, 0x7fffffff, slice);
   if (lib._tableended(s.table)) {
     const [pitch] = lines(lib._degreepitch(s.handle, s.degree));
-    postMessage({type: 'degree', id: s.id, degree: s.degree, degrees: s.degrees, pitch, rows: lines(lib._tablerows(s.table, 0, count)),
-                 done: s.degree === s.degrees});
+    postMessage({type: 'degree', id: s.id, degree: s.degree, degrees: s.degrees, pitch, count,
+                 rows: lines(lib._tablerows(s.table, 0, Math.min(count, shownrows))), done: s.degree === s.degrees});
     lib._keepdegree(s.handle, s.table);
     s.table = null;
   } else {
