@@ -51,9 +51,17 @@ function nativerows(q, rows) {
   return r.out.split('\n').slice(1, -1).map(textcolumns);
 }
 
-async function openpage(url) {
+// Every page's script errors, which the last test looks for.
+const scripterrors = [];
+
+async function newpage() {
   const page = await browser.newPage();
-  page.on('pageerror', (e) => { throw e; });
+  page.on('pageerror', (e) => scripterrors.push(`${page.url()}: ${e.message}`));
+  return page;
+}
+
+async function openpage(url) {
+  const page = await newpage();
   await page.goto(url);
   return page;
 }
@@ -115,7 +123,7 @@ const questions = [
 ];
 
 test('the page shows the native program\'s rows, its first page as it opens', async () => {
-  const page = await browser.newPage();
+  const page = await newpage();
   const notice = () => page.$eval('#incomplete', (p) => !p.hidden && !p.closest('[hidden]'));
   for (const {q, rows, notice: shows} of questions) {
     const most = rows ?? Infinity;
@@ -209,7 +217,7 @@ test('the address is the question, and the question the address', async () => {
 });
 
 test('a bad question shows the command line\'s message and no table', async () => {
-  const page = await browser.newPage();
+  const page = await newpage();
   const bad = [
     {number: 'sqrt(-2)', set: '1', measure: '0'},
     {number: 'log(2)', set: '1', measure: '0'},
@@ -272,7 +280,7 @@ async function scaledownload(page, format) {
 }
 
 test('a scale\'s .scl, CSV and JSON are the command line\'s bytes', async () => {
-  const page = await browser.newPage();
+  const page = await newpage();
   const written = fs.mkdtempSync(path.join(os.tmpdir(), 'fractions-scales-'));
   for (const c of scalecases) {
     const folder = c.text ? written : scales;
@@ -336,23 +344,17 @@ test('the page as one file works opened from the disk', async () => {
   await page.close();
 });
 
-// Speed, measured and printed: from navigation to the first page of 3.14159
-// in set 1 (the median of fresh pages on a warm server), and the search of a
-// new set in the page against the native program's.
-test('speed figures', async () => {
-  const times = [];
-  for (let i = 0; i < 7; ++i) {
-    const page = await openpage(`${base}index.html?number=3.14159&set=1&measure=0`);
-    await page.waitForFunction(() => performance.getEntriesByName('fractions-firstpage').length > 0, {timeout});
-    times.push(await page.evaluate(() => performance.getEntriesByName('fractions-firstpage')[0].startTime));
-    await page.close();
-  }
-  times.sort((a, b) => a - b);
-  console.log(`# navigation to the first page of 3.14159 in set 1: median ${times[3].toFixed(0)} ms ` +
-              `(${times.map((t) => t.toFixed(0)).join(', ')})`);
-  // The time from a question's submission to its page of rows, in a page
-  // whose module is ready.
-  const timed = (page, number, set) => page.evaluate(async (n, s) => {
+// Speed, measured and printed, never asserted: from navigation to the first
+// page of 3.14159 in set 1 (fresh pages on a warm server); the first page of
+// a question in a new set, in the page (a fresh worker) and in the native
+// program (a fresh process), and the next question in the same set; the
+// module's size. Each the median of a few runs, interleaved.
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The time from a question's submission to its page of rows, in a page whose
+// module is ready.
+function timed(page, number, set) {
+  return page.evaluate(async (n, s) => {
     document.getElementById('number').value = n;
     document.getElementById('set').value = s;
     document.getElementById('measure').value = '1';
@@ -365,19 +367,33 @@ test('speed figures', async () => {
     });
     return performance.now() - start;
   }, number, set);
-  for (const set of ['19-limit', '23-limit']) {
-    const page = await openpage(`${base}index.html?number=1.5&set=1&measure=1`);
-    await settled(page);
-    const inpage = await timed(page, '1.0594630943592953', set);
-    const again = await timed(page, '1.4983070768766815', set);
-    const start = process.hrtime.bigint();
-    native(program, ['--list', '--rows', '25', '1.0594630943592953', set, '1']);
-    const nativems = Number(process.hrtime.bigint() - start) / 1e6;
-    console.log(`# the first page of 1.0594630943592953 in the ${set}, a new set: page ${inpage.toFixed(0)} ms, ` +
-                `native ${nativems.toFixed(0)} ms, ${(inpage / nativems).toFixed(2)} times; ` +
-                `the next question in the same set ${again.toFixed(0)} ms`);
+}
+
+test('speed figures', async () => {
+  const first = [];
+  for (let i = 0; i < 7; ++i) {
+    const page = await openpage(`${base}index.html?number=3.14159&set=1&measure=0`);
+    await page.waitForFunction(() => performance.getEntriesByName('fractions-firstpage').length > 0, {timeout});
+    first.push(await page.evaluate(() => performance.getEntriesByName('fractions-firstpage')[0].startTime));
     await page.close();
   }
+  console.log(`# navigation to the first page of 3.14159 in set 1: median ${median(first).toFixed(0)} ms ` +
+              `(${first.map((t) => t.toFixed(0)).join(', ')})`);
+  const number = '1.0594630943592953', set = '19-limit';
+  const inpage = [], again = [], alone = [];
+  for (let i = 0; i < 3; ++i) {
+    const page = await openpage(`${base}index.html?number=1.5&set=1&measure=1`);
+    await settled(page);
+    inpage.push(await timed(page, number, set));
+    again.push(await timed(page, '1.4983070768766815', set));
+    await page.close();
+    const start = process.hrtime.bigint();
+    native(program, ['--list', '--rows', '25', number, set, '1']);
+    alone.push(Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  console.log(`# the first page of ${number} in the ${set}, a new set: page ${median(inpage).toFixed(0)} ms, ` +
+              `native ${median(alone).toFixed(0)} ms, ${(median(inpage) / median(alone)).toFixed(2)} times; ` +
+              `the next question in the same set ${median(again).toFixed(0)} ms`);
   const wasm = fs.readFileSync(path.join(site, 'fractions.wasm'));
   console.log(`# the module: ${wasm.length} bytes, ${require('zlib').brotliCompressSync(wasm).length} with brotli`);
 });
@@ -401,4 +417,8 @@ test('a long walk shows how far it has come, and a new question ends it', async 
   assert.deepEqual(await page.$$eval('#degrees caption', (cs) => cs.map((c) => c.textContent)), listed);
   assert.equal(await page.$eval('#scaleprogress', (p) => p.textContent), '');
   await page.close();
+});
+
+test('no page had a script error', () => {
+  assert.deepEqual(scripterrors, []);
 });
