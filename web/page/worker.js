@@ -97,8 +97,26 @@ function schedule() {
 wake.port1.onmessage = () => {
   scheduled = false;
   if (table && !lib._tableended(table.handle) && table.sent < table.want) return filltable();
-  if (scale) return fillscale();
+  if (scale && (scale.table || scale.degree < scale.degrees)) return fillscale();
+  warmup();
 };
+
+// Once there is nothing to do, a page of a small set of each kind, so that
+// the code that makes a set's table is compiled in full before a large set
+// needs it: the browser compiles a module's busy code anew for its next call
+// only, and a large set's table is made in one call. Once for the worker.
+const warmups = [['3.14159', '3.5.7', '1'], ['3.14159', '5', '1']];
+let warmed = false;
+
+function warmup() {
+  if (warmed) return;
+  warmed = true;
+  for (const q of warmups) {
+    const handle = withstrings([...q, '', '', ''], (...p) => lib._opentable(...p));
+    lib._findrows(handle, 25, slice);
+    lib._closetable(handle);
+  }
+}
 
 // Shows how far a job has come once it has run long enough.
 function progress(type, job, handle, rows, what) {
@@ -151,7 +169,6 @@ function closescale() {
 function fillscale() {
   const s = scale;
   if (!s.table) {
-    if (s.degree === s.degrees) return;
     s.degree += 1;
     s.table = lib._opendegree(s.handle, s.degree);
     const message = text(lib._tablemessage(s.table));
