@@ -315,6 +315,12 @@ test('a scale\'s .scl, CSV and JSON are the command line\'s bytes', async () => 
   // A row's ratio sounds with the 1/1.
   await page.click('#degrees tbody button');
   assert.equal(await page.evaluate(() => audio.constructor.name), 'AudioContext');
+  // A degree whose last row is no ratio: no .scl, and the command line's reason.
+  await page.goto(`${base}index.html?set=4&measure=0&rows=1&edo=12`);
+  await page.waitForFunction(() => document.getElementById('scldownload').textContent.startsWith('No .scl'), {timeout});
+  const noratio = native(program, ['--edo', '12', '--rows', '1', '--format', 'scl', '4', '0']);
+  assert.equal(await page.$eval('#scldownload', (a) => a.hasAttribute('href') ? 'a file' : a.textContent),
+               `No .scl: ${noratio.err.replace(/^fractions: /, '').trimEnd()}`);
   // A pasted scale is named pasted.scl.
   const text = fs.readFileSync(path.join(scales, 'bohlenpierce.scl'), 'utf8');
   await page.goto(`${base}index.html?set=3.5.7&measure=1&rows=4`);

@@ -26,7 +26,7 @@ const $ = (id) => document.getElementById(id);
 // The table being shown: its question's number (answers of an older one are
 // dropped), the rows found so far, the first row on the page (from 1).
 const view = {id: 0, rows: [], first: 1, ended: false, busy: false, plot: '', points: []};
-const scaleview = {id: 0, name: 'pasted.scl', downloads: {}};
+const scaleview = {id: 0, name: 'pasted.scl', base: ''};  // the scale's number, its file's name, its downloads'
 
 function question() {
   const q = {};
@@ -182,12 +182,12 @@ function pointat(e) {
 
 function askscale() {
   scaleview.id += 1;
-  scaleview.downloads = {};
   $('degrees').replaceChildren();
   $('scaleprogress').textContent = '';
   $('scalemessage').hidden = true;
   $('scaleresult').hidden = true;
   const edo = $('edo').value.trim();
+  scaleview.base = edo ? `edo-${edo.replace(/[<>/]/g, '-')}` : scaleview.name.replace(/\.scl$/i, '');
   worker.postMessage({type: 'scale', id: scaleview.id, question: question(), edo, text: $('scaletext').value,
                       name: scaleview.name});
 }
@@ -200,7 +200,10 @@ function scaleanswered(m) {
     break;
   case 'scaleopened':
     $('scaleresult').hidden = false;
-    for (const id of ['scldownload', 'csvdownload', 'jsondownload']) $(id).removeAttribute('href');
+    for (const format of Object.keys(downloadlabels)) {
+      $(format + 'download').removeAttribute('href');
+      $(format + 'download').textContent = downloadlabels[format];
+    }
     break;
   case 'degree':
     $('scaleprogress').textContent = '';
@@ -247,19 +250,22 @@ function degreetable(m) {
   return table;
 }
 
+const downloadlabels = {scl: "Each degree's last ratio (.scl)", csv: 'The rows (CSV)', json: 'The rows (JSON)'};
+
+// A download of the scale's listing, named after the scale; for a .scl, the
+// reason where a degree has no ratio for it.
 function offer(format, text) {
   const link = $(format + 'download');
+  if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
   if (format === 'scl' && !text.startsWith('!')) {
     link.removeAttribute('href');
-    link.title = text;
     link.textContent = `No .scl: ${text}`;
     return;
   }
-  if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
-  const base = scaleview.name.replace(/\.scl$/, '');
-  link.download = `${base}.${format === 'json' ? 'jsonl' : format}`;
+  const suffix = {scl: '-ratios.scl', csv: '.csv', json: '.jsonl'}[format];
+  link.download = scaleview.base + suffix;
+  link.textContent = downloadlabels[format];
   link.href = URL.createObjectURL(new Blob([text], {type: format === 'csv' ? 'text/csv' : 'text/plain'}));
-  scaleview.downloads[format] = text;
 }
 
 // The 1/1 and a ratio above it, together, for two seconds.
