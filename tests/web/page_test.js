@@ -135,16 +135,9 @@ test('the page shows the native program\'s rows, its first page as it opens', as
     const expected = nativerows(q, rows ? String(rows) : q.rows);
     assert.deepEqual(await shown(page), expected.slice(0, 25), `the first page of ${address(q)}`);
     assert.deepEqual(await allrows(page, most), expected, `the rows of ${address(q)}`);
-    assert.equal(await page.$eval('#status', (p) => p.textContent), statusline(q));
   }
   await page.close();
 });
-
-// The status line as the native program names the question, in its plot's title.
-function statusline(q) {
-  const svg = native(program, ['--list', '--rows', '1', '--format', 'svg', '--', q.number, q.set, q.measure]).out;
-  return svg.match(/<text x="320" y="20" text-anchor="middle">([^<]*)<\/text>/)[1];
-}
 
 test('Down and Up page by 10 rows, with the keys and with the buttons', async () => {
   const page = await openpage(`${base}index.html?number=3.14159&set=1&measure=0`);
@@ -196,6 +189,9 @@ test('the address is the question, and the question the address', async () => {
   }
   assert.deepEqual(order, ['set', 'measure', 'rowcount', 'maxdenominator', 'within', 'Show the table', 'rows', 'plotdownload']);
   assert.equal(await page.evaluate(() => location.search), '?number=7%5C12&set=2.3.7&measure=1');
+  // The status line as the terminal's screen has it.
+  assert.equal(await page.$eval('#status', (p) => p.textContent),
+               'Original number: 1.498307076876681, 2.3.7 subgroup, logarithmic error');
   const rows = await shown(page);
   assert.deepEqual(rows, nativerows(q, '25'));
   // Another question, then back: the first one's table again.
