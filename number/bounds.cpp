@@ -126,7 +126,7 @@ std::int64_t squarerootof(std::int64_t n) {
     return r;
 }
 
-// e^x for a point x, |x| < 2^20 ln 2. With n the integer nearest x / ln 2
+// e^x for a point x, |x| < exponentlimit. With n the integer nearest x / ln 2
 // and r = x - n ln 2 (|r| about 0.35 at most; any n would keep the bound
 // right), e^x = 2^n (e^t)^(2^s) for t = r / 2^s, s chosen from the bound
 // on r so that |t| < 2^tau <= 2^-5, and e^t = sum t^j / j! for j < terms
@@ -242,9 +242,15 @@ int compare(const dyadic &a, const dyadic &b) {
 interval pointinterval(const dyadic &x) { return {x, x}; }
 
 interval ratiointerval(working at, const ratio &r) {
-    if (r.d == 1 && bitlength(r.n) <= at.bits) return pointinterval({r.n, 0});
     const dyadic n{r.n, 0}, d{r.d, 0};
-    return {dyadicquotient(at, n, d, false), dyadicquotient(at, n, d, true)};
+    interval v = r.d == 1 && bitlength(r.n) <= at.bits
+                     ? pointinterval(n)
+                     : interval{dyadicquotient(at, n, d, false), dyadicquotient(at, n, d, true)};
+    if (r.fives != 0) {
+        const interval power = integerpower(at, smallinteger(5), static_cast<std::uint64_t>(r.fives < 0 ? -r.fives : r.fives));
+        v = r.fives > 0 ? product(at, v, power) : quotient(at, v, power);
+    }
+    return scaled(v, r.twos);
 }
 
 bool iszero(const interval &a) { return a.lo.m == 0 && a.hi.m == 0; }
@@ -398,9 +404,9 @@ interval goldenratio(constants &k) {
 }
 
 range checkrange(interval &a) {
-    for (const dyadic *end : {&a.lo, &a.hi}) {
-        if (end->m != 0 && topbit(*end) - 1 >= magnitudebits) return range::toolarge;
-    }
+    const auto beyond = [](const dyadic &end) { return end.m != 0 && topbit(end) - 1 >= magnitudebits; };
+    if ((beyond(a.lo) && a.lo.m > 0) || (beyond(a.hi) && a.hi.m < 0)) return range::toolarge;
+    if (beyond(a.lo) || beyond(a.hi)) return range::undecided;
     if ((positive(a) || negative(a)) && magnitudetop(a) <= -magnitudebits) return range::toosmall;
     if (a.lo.m != 0 && topbit(a.lo) <= -magnitudebits) a.lo = a.lo.m > 0 ? zero : dyadic{-1, -magnitudebits};
     if (a.hi.m != 0 && topbit(a.hi) <= -magnitudebits) a.hi = a.hi.m > 0 ? dyadic{1, -magnitudebits} : zero;

@@ -59,7 +59,7 @@ interval square(working at, const interval &a);
 interval integerpower(working at, const interval &a, std::uint64_t k);  // k >= 1
 interval squareroot(working at, const interval &a);                     // lo >= 0
 interval cuberoot(working at, const interval &a);
-// e^a for |a| within 2^20 ln 2 (see exponentlimit); ln a for lo > 0.
+// e^a for |a| below exponentlimit; ln a for lo > 0.
 interval exponential(constants &k, const interval &a);
 interval logarithm(constants &k, const interval &a);
 
@@ -69,17 +69,20 @@ interval pi(constants &k);
 interval eulernumber(constants &k);
 interval goldenratio(constants &k);
 
-// |log2 x| of every value computed is kept below this: larger and smaller
-// magnitudes are rejected before they are formed, so no exponent overflows
-// and no power takes unbounded time.
-constexpr std::int64_t magnitudebits = std::int64_t{1} << 20;
-// e^x within the magnitude bound: |x| < 2^20 ln 2 = 726817.39...
-constexpr std::int64_t exponentlimit = 726817;
+// e^x is taken for |x| < exponentlimit, a little past the magnitude bound
+// (magnitudebits in ratio.h: 2^20 ln 2 = 726817.498...), so that a bound on
+// x just below it is taken whole and its result checked; e^x for an x of
+// at least exponentbeyondhalves / 2 = 726817.5 lies past the bound for sure.
+constexpr std::int64_t exponentlimit = 726818;
+constexpr std::int64_t exponentbeyondhalves = 1453635;
 
-enum class range { inside, toolarge, toosmall };
-// Checks a result against the magnitude bound; an end that is merely tiny
-// (below 2^-2^20, with the other end above it or of the other sign) is
-// moved outward to 0 or to ±2^-2^20, which keeps the interval valid.
+// A result checked against the magnitude bound: toolarge where every value
+// in it is beyond 2^2^20 in magnitude, toosmall where every value is
+// nonzero and below 2^-2^20; undecided where only an end is beyond (a
+// narrower bound may decide). An end that is merely tiny (below 2^-2^20,
+// with the other end above it or of the other sign) is moved outward to 0
+// or to ±2^-2^20, which keeps the interval valid.
+enum class range { inside, toolarge, toosmall, undecided };
 range checkrange(interval &a);
 
 }  // namespace fractions::detail

@@ -53,7 +53,9 @@ nearestdouble nearestquotient(const bigint &a, const bigint &b, bool negative) {
 
 nearestdouble nearest(const ratio &r) {
     if (r.n == 0) return {};
-    return roundpositive(abs(r.n), r.d, 0, r.n < 0);
+    bigint a = abs(r.n), b = r.d;
+    (r.fives >= 0 ? a : b) *= pow(bigint(5), static_cast<unsigned>(r.fives >= 0 ? r.fives : -r.fives));
+    return roundpositive(a, b, r.twos, r.n < 0);
 }
 
 nearestdouble nearest(const dyadic &x) {

@@ -21,6 +21,7 @@ struct nearestdouble {
 
 // a / b for a, b > 0.
 nearestdouble nearestquotient(const bigint &a, const bigint &b, bool negative);
+// 5^|fives| is formed: for an r whose fives are few (a few thousand).
 nearestdouble nearest(const ratio &r);
 nearestdouble nearest(const dyadic &x);
 

@@ -26,10 +26,15 @@
 //   negative number to a power that is not an exact whole number
 //   ((-8)^(1/3); cbrt(-8) is -2), a value that rounds to 0 though it is not
 //   0 (10^-400), and one beyond the largest double.
+// - A rational part is exact while its numerator and denominator, their
+//   factors 2 and 5 aside, have 8192 bits in all (1e-300000*1e300000 is 1);
+//   a product with an exact 0 is 0 and a power to an exact 0 is 1 whatever
+//   the other operand, once that has a value ((-2)^(0*pi) is 1, 0*sqrt(-1)
+//   is refused). Every part, exact or not, lies within 2^±1048576.
 // - A value that is exactly 0 gives +0; a value reached by irrational parts
 //   that is exactly a midpoint between doubles, or exactly 0 (sqrt(2)^2-2),
 //   cannot be told from one beside it, and is refused once 4096 bits do
-//   not decide it.
+//   not decide it; so is one with a part still bounded past 2^1048576 there.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -53,6 +53,8 @@ constexpr char undecidedlog[] = "undecided within 4096 bits whether the log is o
 constexpr char undecidedbase[] = "undecided within 4096 bits whether the base of the power is positive";
 constexpr char undecidedzerobase[] = "undecided within 4096 bits whether the base of the power is 0";
 constexpr char undecidedexponent[] = "undecided within 4096 bits whether the power of 0 is positive";
+constexpr char undecidedlarge[] = "undecided within 4096 bits whether a part is beyond 2^1048576";
+constexpr char undecidedsmall[] = "undecided within 4096 bits whether a part is below 2^-1048576";
 
 std::string unknownname(std::string_view name);
 std::string needsparentheses(std::string_view function);

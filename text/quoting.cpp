@@ -12,6 +12,14 @@ constexpr char ellipsis[] = "...";
 // C0, DEL and C1: what a terminal may take for the start of a sequence.
 bool iscontrol(std::uint32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
+// Unicode's bidirectional controls (its Bidi_Control property): marks,
+// embeddings, overrides and isolates, by which a terminal that orders text
+// by direction would let a text hide or reverse the message around it.
+bool isbidicontrol(std::uint32_t code) {
+    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
 std::string shown(std::string_view text, std::size_t longest, bool quoting) {
     std::string result;
     std::size_t characters = 0;
@@ -25,6 +33,10 @@ std::string shown(std::string_view text, std::size_t longest, bool quoting) {
                 std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(text[at + i]));
                 result += escape;
             }
+        } else if (isbidicontrol(c.code)) {
+            char escape[7];
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c.code));
+            result += escape;
         } else {
             if (quoting && (c.code == '"' || c.code == '\\')) result += '\\';
             result.append(text.substr(at, length));

@@ -85,6 +85,7 @@ TEST(CommandLine, RejectsAnArgumentWithOneLineNamingItAndWhatIsAllowed) {
         {{"1.5", "\x9b" "2J\x7f"}, set + "\"\\x9B2J\\x7F\""},                 // C1 and DEL as bytes
         {{"1.5", "\xc2\x9b" "2J\xc2\x85"}, set + "\"\\xC2\\x9B2J\\xC2\\x85\""},  // C1 in UTF-8
         {{"1.5", "1\xc3\xa9\xe9\xc0\xaf"}, set + "\"1\xc3\xa9\\xE9\\xC0\\xAF\""},  // bytes of no character
+        {{"1.5", "\xe2\x80\xae" "7"}, set + "\"\\u202E7\""},  // a bidirectional control
         {{"1.5", "\"\\"}, set + "\"\\\"\\\\\""},
         {{"1.5", sixty.c_str()}, set + '"' + sixty + '"'},
         {{"1.5", sixtyone.c_str()}, set + '"' + std::string(60, 'x') + "...\""},  // 60 characters, then cut

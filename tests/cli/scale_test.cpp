@@ -188,6 +188,8 @@ TEST(Scale, WritesAScalaFileThatReadsBackAsTheRatios) {
     ASSERT_TRUE(r.accepted);
     EXPECT_EQ(r.result.description, "just\\x1B");
     expectpitches(r.result, {{1, "3/2", "3/2"}, {2, "2/1", "2"}});
+    // A bidirectional control in the description is written as \uNNNN.
+    EXPECT_EQ(scalefile({}, "\xE2\x80\xAE" "tsuj", {{2, 1}}), "!\n\\u202Etsuj\n 1\n!\n 2/1\n");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Feeds arbitrary texts to the number reader: no crash, a finite double
 // for every accepted text, a column and a reason for every rejected one, a
-// message line with no control character, and for every text the old
-// decimal reading takes whole, the very double it gives.
+// message line with no control character and no bidirectional control, and
+// for every text the old decimal reading takes whole, the very double it
+// gives.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (const char c : line) {
             const auto byte = static_cast<unsigned char>(c);
             require(byte >= 0x20 && byte != 0x7F, "no control byte in the message");
+        }
+        for (const char *bidi : {"\xD8\x9C", "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC",
+                                 "\xE2\x80\xAD", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9"}) {
+            require(line.find(bidi) == std::string::npos, "no bidirectional control in the message");
         }
         require(line.size() < 400, "the message is one short line");
     }

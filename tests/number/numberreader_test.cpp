@@ -226,6 +226,28 @@ const formcase forms[] = {
     {"10^400/10^399", "0x1.4p+3", MPFR(real(10))},
     {"1.0001^100000", "0x1.57fdd2fe64445p+14", MPFR(pow(real("1.0001"), real(100000)))},
     {"1+exp(-100000)", "0x1p+0", MPFR(real(1) + exp(real(-100000)))},
+    // Bounds that reach past 2^1048576 at a low precision, narrower at a higher one.
+    {"(1+1e-45)^(1e45)", "0x1.5bf0a8b145769p+1", MPFR(pow(real(1) + real("1e-45"), real("1e45")))},
+    {"(1-1e-45)^(1e45)", "0x1.78b56362cef38p-2", MPFR(pow(real(1) - real("1e-45"), real("1e45")))},
+    {"(1+2^-150)^(2^150)", "0x1.5bf0a8b145769p+1", MPFR(pow(real(1) + pow(real(2), real(-150)), pow(real(2), real(150))))},
+    {"(1+pi*1e-50)^(1e50)", "0x1.724046eb0933ap+4", MPFR(pow(real(1) + pi() * real("1e-50"), real("1e50")))},
+    {"exp(1e45*(ln(2)-ln(2)))+1", "0x1p+1", MPFR(real(2))},
+    // Parts just below the bound, e^726817.3 = 2^1048575.71...
+    {"exp(726817.3)/exp(726817)", "0x1.599058c8c1a96p+0", MPFR(exp(real("0.3")))},
+    {"exp(-726817.3)*exp(726817)", "0x1.7b4c869c37c05p-1", MPFR(exp(real("-0.3")))},
+    // Exact values of any size: decimal exponents and powers of two kept as counts.
+    {"1e-3000*1e3000+2^-53", "0x1p+0", MPFR(real(1) + pow(real(2), real(-53)))},
+    {"1e-300000*1e300000-1", "0x0p+0", MPFR(real(0L))},
+    {"1e300000*2^-996578", "0x1.58867b72f2ec7p+0", MPFR(pow(real(10), real(300000)) * pow(real(2), real(-996578)))},
+    {"2^2^2^2^2/2^65535", "0x1p+1", MPFR(real(2))},
+    {"(2^8200)^(1/8200)", "0x1p+1", MPFR(real(2))},
+    // A part that is exactly 0 or 1 whatever its irrational operand: 0*pi is
+    // 0, so (-2)^(0*pi) is (-2)^0.
+    {"(-2)^(0*pi)", "0x1p+0", MPFR(real(1))},
+    {"(-pi)^(0*e)", "0x1p+0", MPFR(real(1))},
+    {"(-2)^(3+0^pi)", "-0x1p+3", MPFR(real(-8))},
+    {"(-2)^(0/e+1^pi)", "-0x1p+1", MPFR(real(-2))},
+    {"log2(8+0*phi)", "0x1.8p+1", MPFR(real(3))},
 };
 
 TEST(NumberReader, FormsGiveTheirCorrectlyRoundedDouble) {
@@ -330,12 +352,22 @@ const rejection rejections[] = {
     {"2^2^2^2^2^2^2", 4, "a part beyond 2^1048576, too large to compute"},
     {"1/2^2^2^2^2^2", 4, "a part beyond 2^1048576, too large to compute"},
     {"exp(-10^7)+1", 1, "a part below 2^-1048576, too small to compute"},
+    {"exp(726817.49)+1", 15, "beyond the largest double"},
+    {"exp(726817.5)+1", 1, "a part beyond 2^1048576, too large to compute"},
+    // A part whose bound reaches past 2^1048576 at every precision allowed.
+    {"(1+1e-2000)^(1e2000)", 12, "undecided within 4096 bits whether a part is beyond 2^1048576"},
+    {"exp(1e5000*(sqrt(2)^2-2))", 1, "undecided within 4096 bits whether a part is beyond 2^1048576"},
+    // A part that is exact whatever its other operand, once that has a value.
+    {"(0*sqrt(pi-4))^-1", 4, "the root of a negative number"},
+    {"(0*pi)^-1", 7, "division by zero"},
+    {"(sqrt(2)^2-2)^(0*pi)", 14, "undecided within 4096 bits whether the base of the power is 0"},
     // Exactly halfway, or exactly 0, by a path of irrational parts.
     {"exp(ln(1+2^-53))", 1,
      "its double is undecided within 4096 bits: the value may lie exactly halfway between two doubles"},
     {"sqrt((2^53+1)^2*(1+2^-5000))", 1,
      "its double is undecided within 4096 bits: the value may lie exactly halfway between two doubles"},
     {"sqrt(2)^2-2", 10, "undecided within 4096 bits whether the value is 0 or too small for a double"},
+    {"1e5000*(sqrt(2)^2-2)", 7, "undecided within 4096 bits whether the value is 0 or too small for a double"},
     {"1/(sqrt(2)^2-2)", 2, "undecided within 4096 bits whether the divisor is 0"},
     {"ln(sqrt(2)^2-2)", 1, "undecided within 4096 bits whether the log is of a positive number"},
     {"sqrt(ln(exp(1))-1)", 1, "undecided within 4096 bits whether the root is of a negative number"},
@@ -425,6 +457,12 @@ const messagecase messages[] = {
     {"3\xC3\x97" "2", "number \"3\xC3\x97" "2\": column 2: write * for a product"},
     {repeated("1+", 40) + "x", "number \"" + repeated("1+", 30) + "...\": column 81: unknown name \"x\""},
     {repeated("\x01", 20), "number \"" + repeated("\\x01", 20) + "\": column 1: unexpected character"},
+    // The bidirectional controls, which could reorder the line, as \uNNNN;
+    // a text that spells one is kept as it is, its backslash escaped.
+    {"1\xE2\x80\xAE" "2+3", "number \"1\\u202E2+3\": column 2: unexpected character"},
+    {"\xE2\x81\xA6" "a\xE2\x81\xA9\xE2\x80\xAA\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C",
+     "number \"\\u2066a\\u2069\\u202A\\u200E\\u200F\\u061C\": column 1: unexpected character"},
+    {"\\u202E", "number \"\\\\u202E\": column 1: write the count of steps right before \\, as in 7\\12"},
 };
 
 TEST(NumberReader, MessageIsOneSafeLine) {
