@@ -1,5 +1,7 @@
 #include "interim.h"
 
+#include "text/quoting.h"
+
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -7,19 +9,7 @@
 #include <string>
 #include <string_view>
 
-std::string quoted(std::string_view text) {
-    std::string q = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            const char digits[] = "0123456789ABCDEF";
-            q += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
-        } else {
-            q += c;
-        }
-    }
-    return q + '"';
-}
+std::string quoted(std::string_view text) { return fractions::detail::quotedtext(text); }
 
 std::string edomessage(std::string_view text) {
     return "--edo: must be N or N<p/q>, N steps from 1 up of the octave or of p/q above 0, not " + quoted(text);

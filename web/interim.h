@@ -1,9 +1,9 @@
 #pragma once
 // What the page needs that the library does not give yet, each as the
 // command line has it: the bounds of a table, a measure's label, a quoted
-// text, and the scale listing's texts; on the program's reading of scales
-// (app/scale.h) and the public header alone, to give way to the library's
-// own.
+// text, and the scale listing's texts; on the public header, the program's
+// reading of scales (app/scale.h) and the text layer's quoting, to give way
+// to the library's own.
 #include <fractions/fractions.h>
 
 #include <cstddef>
@@ -40,7 +40,7 @@ bool lastwithinbounds(const webbounds &b, const fractions::row &r, std::size_t c
 
 const char *measurelabel(fractions::measure m);
 
-// A text in a message: in double quotes, control characters as \xNN.
+// A text in a message, quoted as the command line quotes it.
 std::string quoted(std::string_view text);
 
 // The message for a bad --edo value.

@@ -224,6 +224,7 @@ test('a bad question shows the command line\'s message and no table', async () =
     {number: '1.5', set: '1', measure: '0', rows: '0'},
     {number: '1.5', set: '1', measure: '0', 'max-denominator': '1e3'},
     {number: '1.5', set: '1', measure: '0', within: 'x'},
+    {number: '1.5', set: '1', measure: '0', rows: '2\u202E\u0001'},  // quoted as the command line quotes
   ];
   for (const q of bad) {
     await page.goto(`${base}index.html?${address(q)}`);
