@@ -72,6 +72,8 @@ bool lastwithinbounds(const webbounds &b, const fractions::row &r, std::size_t c
     return (b.within && std::fabs(r.error) <= *b.within) || (b.rows && count >= *b.rows);
 }
 
+double reacheddenominator(const fractions::search &s) { return s.denominator(); }
+
 const char *measurelabel(fractions::measure m) {
     return m == fractions::measure::logarithmic ? "logarithmic" : "linear";
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the page needs that the library does not give yet, each as the
-// command line has it: the bounds of a table, a measure's label, a quoted
-// text, and the scale listing's texts; on the public header, the program's
+// command line has it: the bounds of a table, a measure's label, the walk's
+// progress, a quoted text, and the scale listing's texts; on the public header, the program's
 // reading of scales (app/scale.h) and the text layer's quoting, to give way
 // to the library's own.
 #include <fractions/fractions.h>
@@ -39,6 +39,9 @@ bool beyondbounds(const webbounds &b, const fractions::row &r);
 bool lastwithinbounds(const webbounds &b, const fractions::row &r, std::size_t count);
 
 const char *measurelabel(fractions::measure m);
+
+// The denominator a search's walk has reached, for a report of its progress.
+double reacheddenominator(const fractions::search &s);
 
 // A text in a message, quoted as the command line quotes it.
 std::string quoted(std::string_view text);

@@ -93,7 +93,7 @@ EMSCRIPTEN_KEEPALIVE int findrows(table *t, int upto, double milliseconds) {
 EMSCRIPTEN_KEEPALIVE int tableended(table *t) { return t->ended; }
 
 // How far the walk has come: the denominator it has reached.
-EMSCRIPTEN_KEEPALIVE double tablereached(table *t) { return t->search->denominator(); }
+EMSCRIPTEN_KEEPALIVE double tablereached(table *t) { return reacheddenominator(*t->search); }
 
 // Rows from `first` (from 0) up to `end`, one a line, each as its texts
 // (fraction, number, error) and numbers (numerator, denominator, step),
