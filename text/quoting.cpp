@@ -34,7 +34,8 @@ std::string shown(std::string_view text, std::size_t longest, bool quoting) {
                 result += escape;
             }
         } else if (isbidicontrol(c.code)) {
-            char escape[7];
+            // Room for any code the compiler may see, though a control is four digits.
+            char escape[sizeof "\\uFFFFFFFF"];
             std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c.code));
             result += escape;
         } else {
