@@ -222,7 +222,7 @@ test('a bad question shows the command line\'s message and no table', async () =
     {number: '1.5', set: '7', measure: '0'},
     {number: '1.5', set: '1', measure: '2'},
     {number: '1.5', set: '1', measure: '0', rows: '0'},
-    {number: '1.5', set: '1', measure: '0', 'max-denominator': '1e3'},
+    {number: '1.5', set: '1', measure: '0', 'max-denominator': '0'},
     {number: '1.5', set: '1', measure: '0', within: 'x'},
     {number: '1.5', set: '1', measure: '0', rows: '2\u202E\u0001'},  // quoted as the command line quotes
   ];
@@ -266,7 +266,7 @@ const scalecases = [
   {name: 'many.scl', text: '!\nmany\n 1\n 1/3000\n', address: 'set=1&measure=0&rows=1200', args: ['--rows', '1200']},
   {edo: '12', address: 'set=3&measure=1&within=1', args: ['--within', '1']},
   {edo: '13<3>', address: 'set=5&measure=1&rows=2', args: ['--rows', '2']},
-  {edo: '5', address: 'set=1&measure=1&max-denominator=100', args: ['--max-denominator', '100']},
+  {edo: '5', address: 'set=1&measure=1&rows=all&max-denominator=100', args: ['--rows', 'all', '--max-denominator', '100']},
 ];
 
 async function scaledownload(page, format) {
