@@ -50,7 +50,9 @@ function fromaddress() {
   const p = new URLSearchParams(location.search);
   for (const k of keys) $(fields[k]).value = p.get(k) ?? defaults[k] ?? '';
   $('edo').value = p.get('edo') ?? '';
+  // An address without a number asks nothing: the page as it starts.
   if (p.has('number')) ask();
+  else $('results').hidden = $('message').hidden = true;
   if (p.has('edo')) askscale();
 }
 
