@@ -1,24 +1,42 @@
-# A thin front over CMake: `make run` builds and starts the tool, `make test`
-# builds and runs every test (plain, with the software extended arithmetic,
-# sanitized, fuzzed, and for Windows, ARM64, 32-bit ARM and s390x when their
-# cross compilers are present), `make install PREFIX=...` installs the
-# program, its manual page, the library with its CMake package and
-# pkg-config file, and the Python module.
-JOBS ?= 2
+# A thin front over CMake: `make run` builds the tool alone and starts it,
+# `make test` builds and runs every test (plain, with the software extended
+# arithmetic, sanitized, fuzzed, for Windows, ARM64, 32-bit ARM and s390x
+# when their cross compilers are present, and the web page's), `make web`
+# builds the web page, `make bench` builds the
+# benchmarks, `make install PREFIX=...` installs the program, its manual
+# page, the library with its CMake package and pkg-config file, and the
+# Python module. The first three first install the Debian packages they need
+# (.ci/packages), or name the command that would.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 PREFIX ?= /usr/local
+SETUP = bash .ci/setup
 
-.PHONY: all build run install test test-native test-soft test-sanitize test-fuzz test-windows \
-        test-aarch64 test-armhf test-s390x clean
+.PHONY: all configure build program run bench install test test-native test-soft test-sanitize \
+        test-fuzz test-windows test-aarch64 test-armhf test-s390x clean
 
 all: build
 
-build:
+configure:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release
+
+build: configure
 	$(CMAKE) --build build -j $(JOBS)
 
-run: build
+# The program and what it links, nothing else.
+program:
+	$(SETUP) program
+	$(MAKE) --no-print-directory configure
+	$(CMAKE) --build build -j $(JOBS) --target fractions
+
+run: program
 	./build/app/fractions
+
+bench:
+	$(SETUP) bench
+	$(MAKE) --no-print-directory configure
+	$(CMAKE) --build build -j $(JOBS) --target benchmarks
+	@echo "benchmarks in build/bench: fastsearch_bench, search_bench, process_bench, arithmetic_bench, number_bench"
 
 install: build
 	$(CMAKE) --install build --prefix "$(PREFIX)"
@@ -61,7 +79,10 @@ test-windows: build
 test-aarch64 test-armhf test-s390x: test-%: build
 	JOBS=$(JOBS) bash tests/cross/run.sh $*
 
-test: test-native test-soft test-sanitize test-fuzz test-windows test-aarch64 test-armhf test-s390x
+test:
+	$(SETUP) test
+	$(MAKE) --no-print-directory test-native test-soft test-sanitize test-fuzz test-windows test-aarch64 \
+	  test-armhf test-s390x test-web
 
 clean:
 	rm -rf build build-soft build-sanitize build-fuzz build-windows build-aarch64 build-armhf \
@@ -75,6 +96,7 @@ clean:
 .PHONY: web test-web clean-web
 WEBENV = NODE_PATH=/usr/share/nodejs
 web:
+	$(SETUP) web
 	$(WEBENV) emcmake $(CMAKE) -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=/usr \
 	  -DBUILD_TESTING=OFF
 	$(WEBENV) $(CMAKE) --build build-web -j $(JOBS) --target site
@@ -82,7 +104,6 @@ web:
 test-web: build
 	JOBS=$(JOBS) bash tests/web/run.sh
 
-test: test-web
 clean: clean-web
 clean-web:
 	rm -rf build-web

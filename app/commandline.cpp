@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "answers.h"
@@ -19,10 +21,11 @@ namespace {
 constexpr char usage[] =
     "usage: fractions [--list] [--rows N|all] [--format F] [--max-denominator N]\n"
     "                 [--within E] [NUMBER [SET [MEASURE]]]\n";
+// The scale's form, which the help and a scale's usage error add.
+constexpr char scaleusage[] = "   or: fractions [options] --scale FILE|--edo N [SET [MEASURE]]\n";
 constexpr char version[] = "fractions " FRACTIONS_VERSION "\n";
 
-constexpr char help[] = R"(   or: fractions [options] --scale FILE|--edo N [SET [MEASURE]]
-
+constexpr char help[] = R"(
 Turns a number into a table of fractions, each one closer to the number than
 all before it, with numerator and denominator taken from the set chosen.
 
@@ -57,12 +60,14 @@ read from standard input (such as: echo 3.14159 1 0 | fractions).
                 p/q: 31, 13<3>, 9<3/2>
 
   --list        print the rows even when the output is a terminal
-  --rows N|all  print N rows (25 when not given), or all until the search ends
+  --rows N|all  print N rows, or all until the search ends (when not given:
+                25, or with one of the bounds below all up to the bound)
   --max-denominator N
                 end the rows before the first one whose denominator is above N
   --within E    end the rows after the first one whose error is at most E in
                 size (E in cents for the logarithmic measure); with --rows and
-                each other, whichever ends first
+                each other, whichever ends first, in the table too
+                (N: a whole number, such as 100, 1e6 or 10^6)
   --format F    how the rows are printed:
                   text  the table's three columns, after a header line
                   csv   numerator,denominator,number,error,step (RFC 4180)
@@ -78,10 +83,10 @@ Keys in the table: Down and Up page 10 rows on and back, repeating while held;
 Ctrl+C ends the tool.
 
 Exit status: 0 the rows were printed (or the help, or the version); 1 an answer
-was rejected, a scale could not be read or written, or the rows could not be
-written; 2 an unknown option or a bad option value. Ctrl+C ends the table, or a
-listing, as the interrupt does; a listing whose reader has gone away ends at
-once, silently.
+was rejected, a scale could not be read or written, the rows could not be
+written, or memory ran short; 2 an unknown option or a bad option value.
+Ctrl+C ends the table, or a listing, as the interrupt does; a listing whose
+reader has gone away ends at once, silently.
 )";
 
 constexpr char allrows[] = "all";
@@ -90,15 +95,41 @@ const char *const formatnames[] = {"text", "csv", "json", "scl", "svg"};
 constexpr listformat formats[] = {listformat::text, listformat::csv, listformat::json, listformat::scl,
                                   listformat::svg};
 
+// 2^64, above every count a bound holds.
+constexpr double beyondcounts = 18446744073709551616.0;
+
+// A count or a bound: a whole number from 1 up, in digits, or in a form of
+// the number reader whose exact value is whole (1e6, 10^6). One from 2^64 up
+// is taken as the largest count: no search has that many rows, nor a
+// denominator that large.
+bool readcount(const std::string &text, std::uint64_t &count) {
+    if (readwhole(std::string_view(text), count)) return count > 0;
+    const answerread a = readargument(question::number, text);
+    if (!a.rejection.empty() || !(a.value >= 1) || std::floor(a.value) != a.value) return false;
+    if (a.value >= beyondcounts) {
+        count = UINT64_MAX;
+        return true;
+    }
+    count = static_cast<std::uint64_t>(a.value);
+    // Its double may be the rounding of a value that is not whole (1e6+1e-12):
+    // the difference, read exactly, must be 0. The reader refuses it only
+    // where it cannot tell it from 0 (an exact cancellation of irrational
+    // parts) or it is too small for a double: whole, as far as a count goes.
+    const answerread difference = readargument(question::number, "(" + text + ")-" + std::to_string(count));
+    return !difference.rejection.empty() || difference.value == 0;
+}
+
 // --rows: a whole number from 1 up, or all.
 bool readrows(const std::string &text, listingoptions &options) {
     if (text == allrows) {
         options.allrows = true;
+        options.rowsgiven = true;
         return true;
     }
     std::uint64_t rows = 0;
-    if (!readwhole(text, rows) || rows == 0) return false;
+    if (!readcount(text, rows)) return false;
     options.allrows = false;
+    options.rowsgiven = true;
     options.rows = rows;
     return true;
 }
@@ -106,7 +137,7 @@ bool readrows(const std::string &text, listingoptions &options) {
 // --max-denominator: a whole number from 1 up.
 bool readmaxdenominator(const std::string &text, listingoptions &options) {
     std::uint64_t bound = 0;
-    if (!readwhole(text, bound) || bound == 0) return false;
+    if (!readcount(text, bound)) return false;
     options.maxdenominator = bound;
     return true;
 }
@@ -193,6 +224,25 @@ std::string toomanyforscale(const std::string &third) {
 
 bool scalegiven(const CLI::App &app) { return app.count("--scale") + app.count("--edo") > 0; }
 
+// Whether a scale's option stands among the words before --, given a value
+// or not: a usage error then shows the scale's form too.
+bool scalenamed(int argc, const char *const *argv) {
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
+        for (const std::string_view option : {"--scale", "--edo"}) {
+            const std::string_view word = argv[i];
+            if (word.substr(0, option.size()) == option && (word.size() == option.size() || word[option.size()] == '='))
+                return true;
+        }
+    return false;
+}
+
+// A usage error's message and the usage, with the scale's form where the
+// error is a scale's.
+commandline usagefailure(commandline c, const std::string &message, bool scale) {
+    return finish(std::move(c), usagestatus, "",
+                  "fractions: " + message + '\n' + usage + (scale ? scaleusage : ""));
+}
+
 std::string usageerror(const CLI::App &app, const CLI::ParseError &e) {
     std::vector<std::string> extra = app.remaining();
     const auto mark = std::find(extra.begin(), extra.end(), "--");
@@ -270,7 +320,8 @@ commandline parsecommandline(int argc, const char *const *argv) {
                 listingoptions scratch;
                 if (readformat(text, scratch)) return std::string();
                 return std::string("must be ") +
-                       (scalegiven(app) ? "text, csv, json or scl" : "text, csv, json or svg") +
+                       (scalegiven(app) ? "text, csv, json or scl"
+                                        : "text, csv, json or svg (or scl, with a scale)") +
                        ", not " + quotedtext(text);
             },
             ""))
@@ -278,12 +329,12 @@ commandline parsecommandline(int argc, const char *const *argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &) {
-        return finish(c, 0, std::string(usage) + help, "");
+        return finish(c, 0, std::string(usage) + scaleusage + help, "");
     } catch (const CLI::CallForVersion &) {
         c.outname = "version";
         return finish(c, 0, version, "");
     } catch (const CLI::ParseError &e) {
-        return finish(c, usagestatus, "", "fractions: " + usageerror(app, e) + '\n' + usage);
+        return usagefailure(c, usageerror(app, e), scalenamed(argc, argv));
     }
     if (!rows.empty()) readrows(rows, c.listing);
     if (!format.empty()) readformat(format, c.listing);
@@ -291,13 +342,10 @@ commandline parsecommandline(int argc, const char *const *argv) {
     if (!within.empty()) readwithin(within, c.listing);
     const bool withscale = scalegiven(app);
     if (c.listing.format == listformat::scl && !withscale)
-        return finish(c, usagestatus, "",
-                      "fractions: --format scl writes a scale: give --scale FILE or --edo N\n" + std::string(usage));
+        return usagefailure(c, "--format scl writes a scale: give --scale FILE or --edo N", true);
     if (c.listing.format == listformat::svg && withscale)
-        return finish(c, usagestatus, "",
-                      "fractions: --format svg plots one number's rows, not a scale\n" + std::string(usage));
-    if (withscale && app.count("MEASURE") > 0)
-        return finish(c, usagestatus, "", "fractions: " + toomanyforscale(texts[2]) + '\n' + usage);
+        return usagefailure(c, "--format svg plots one number's rows, not a scale", true);
+    if (withscale && app.count("MEASURE") > 0) return usagefailure(c, toomanyforscale(texts[2]), true);
     if (app.count("--scale") > 0) c.scalefile = scalefile;
     if (app.count("--edo") > 0) c.givenscale = equaldivision(edo);
 

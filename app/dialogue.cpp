@@ -1,6 +1,7 @@
 #include "answers.h"
 #include "app.h"
 #include "library/rows.h"
+#include "memory.h"
 #include "search/numbersets.h"
 
 using namespace fractions::detail;
@@ -92,7 +93,10 @@ bool dialogue(tablerun &run, std::istream &input, const givenanswers &given) {
     const std::optional<measurekind> kind = measureofcode(errortype);
     if (!answered || !kind) return reject(c, measurequestion);
 
-    run.table.search.emplace(target, chosenset(given, numtype), publicmeasure(*kind));
+    run.table.searched = searchedset(given, numtype);
+    run.table.search.emplace(searchcall(run.table.searched, [&] {
+        return fractions::search(target, chosenset(given, numtype), publicmeasure(*kind));
+    }));
     initcursor();
     placecursor(0, 0);
     beginkeypolling();

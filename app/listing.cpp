@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ios>
+#include <locale>
 #include <optional>
 #include <utility>
 
 #include "answers.h"
 #include "plotlisting.h"
 #include "library/rows.h"
+#include "memory.h"
 #include "search/numbersets.h"
 #include "search/resultrows.h"
 #include "text/decimalfield.h"
@@ -26,6 +29,8 @@ constexpr std::uint64_t flushespersecond = 20;
 constexpr std::uint64_t progressdelaydivisor = 2;
 constexpr std::uint64_t progressredrawspersecond = 4;
 constexpr int writefailedstatus = 1;
+constexpr char zerologarithmic[] =
+    "the logarithmic error from 0 is undefined: no fraction is a finite number of cents from 0";
 
 // ---- The formats
 
@@ -254,14 +259,43 @@ void ask(question q) {
     writeerror(text + '\n');
 }
 
+// The next word of the input, as >> takes one, but no more of it than one
+// character past the longest answer: a longer one is refused as soon as that
+// much of it has come, however much more follows.
+bool takeword(std::istream &input, std::string &word) {
+    word.clear();
+    const std::istream::sentry started(input);  // past the blanks before it
+    if (!started) return false;
+    const auto &kinds = std::use_facet<std::ctype<char>>(input.getloc());
+    std::streambuf &bytes = *input.rdbuf();
+    for (auto c = bytes.sgetc();; c = bytes.snextc()) {
+        if (std::char_traits<char>::eq_int_type(c, std::char_traits<char>::eof())) {
+            input.setstate(std::ios::eofbit);
+            break;
+        }
+        const char character = std::char_traits<char>::to_char_type(c);
+        if (kinds.is(std::ctype_base::space, character)) break;
+        word += character;
+        if (word.size() > longestanswer) {
+            bytes.sbumpc();  // taken, with nothing more waited for
+            break;
+        }
+    }
+    return true;
+}
+
 bool takeanswer(answerreader &in, question q, const std::optional<double> &given, double &value) {
     if (given) {
         value = *given;
         return true;
     }
     if (in.asking) ask(q);
-    if (in.pending.empty() && !(in.input >> in.pending)) {
+    if (in.pending.empty() && !takeword(in.input, in.pending)) {
         writemessage(endofinput(q));
+        return false;
+    }
+    if (in.pending.size() > longestanswer) {
+        writemessage(rejection(q, in.pending) + ": " + toolonganswer);
         return false;
     }
     const answerread a = readanswer(q, in.pending);
@@ -284,7 +318,9 @@ enum class stop { finished, interrupted, readergone, writefailed, faulted };
 struct listingrun {
     const listingoptions &options;
     clockread clock;
+    rowbounds bounds = listingbounds(options);
     fractions::search *search = nullptr;
+    numberset searched = numberset::allintegers;  // its set, as the search layer holds it (memory.h)
     const scale *listed = nullptr;  // the scale, with the degree (from 1) being listed and its pitch
     std::uint64_t degree = 0;
     scalepitch pitch{};
@@ -317,8 +353,10 @@ void beginrun(listingrun &run, std::string header) {
 
 stop flushrows(listingrun &run) {
     if (run.pending.empty()) return stop::finished;
-    const writestatus status = writetostream(
-        standardstream::output, run.pending.data(), run.pending.size(), run.reason);
+    // A scale's file is written whole or not at all.
+    const keepwritten keep = run.options.format == listformat::scl ? keepwritten::nothing : keepwritten::lines;
+    const writestatus status =
+        writetostream(standardstream::output, run.pending.data(), run.pending.size(), run.reason, keep);
     run.pending.clear();
     switch (status) {
     case writestatus::written: break;
@@ -347,16 +385,6 @@ void drawprogress(listingrun &run, std::uint64_t now) {
     showprogress(run.progress, programmessage(text));
 }
 
-bool beyonddenominator(const listingoptions &options, const fractions::row &r) {
-    return options.maxdenominator &&
-           (r.denominator.infinite || static_cast<std::uint64_t>(r.denominator.integer) > *options.maxdenominator);
-}
-
-// A NaN error (0/0) is within no bound.
-bool withinerror(const listingoptions &options, const fractions::row &r) {
-    return options.within && std::fabs(r.error) <= *options.within;
-}
-
 void appendrow(listingrun &run, const fractions::row &r) {
     if (run.options.format == listformat::svg) return keepforplot(run.plot, r);
     if (!run.listed) return appendlistingrow(run.pending, run.options.format, r);
@@ -365,15 +393,16 @@ void appendrow(listingrun &run, const fractions::row &r) {
 
 // Each row is written out as it comes and kept nowhere: an endless table
 // must not fill the memory.
-stop listrows(listingrun &run) {
-    while (!run.search->ended() && (run.options.allrows || run.rows < run.options.rows)) {
+stop takerows(listingrun &run) {
+    for (bool more = true; more && !run.search->ended();) {
         if (interruptcame()) return stop::interrupted;
-        if (const std::optional<fractions::row> r = run.search->next()) {
-            if (beyonddenominator(run.options, *r)) return stop::finished;
+        if (const std::optional<fractions::row> r = searchcall(run.searched, [&] { return run.search->next(); })) {
+            const rowplace place = placeofrow(run.bounds, *r, run.rows);
+            if (place == rowplace::beyond) return stop::finished;
             appendrow(run, *r);
             run.last = r;
             ++run.rows;
-            if (withinerror(run.options, *r)) return stop::finished;
+            more = place == rowplace::inside;
         }
         const std::uint64_t now = run.clock();
         if (run.pending.size() >= flushbytes || now - run.lastflush >= run.frequency / flushespersecond) {
@@ -384,6 +413,29 @@ stop listrows(listingrun &run) {
         drawprogress(run, now);
     }
     return stop::finished;
+}
+
+// A failure to get memory (for the set's tables, made as the search needs
+// them, or for anything else) ends the listing with its line.
+stop listrows(listingrun &run) {
+    try {
+        return takerows(run);
+    } catch (const std::bad_alloc &failure) {
+        run.reason = memorymessage(failure);
+        return stop::faulted;
+    }
+}
+
+// The search opened for the number, or the line that says there is not
+// memory enough for its set's tables.
+std::optional<fractions::search> searchof(const listingrun &run, double number, const fractions::numberset &set,
+                                          fractions::measure m, std::string &reason) {
+    try {
+        return searchcall(run.searched, [&] { return fractions::search(number, set, m); });
+    } catch (const std::bad_alloc &failure) {
+        reason = memorymessage(failure);
+        return std::nullopt;
+    }
 }
 
 // The rows found are written (an interrupt or a fault included, so that a
@@ -399,7 +451,8 @@ int endrun(listingrun &run, stop why) {
     case stop::interrupted: return finishlisting(listingend::interrupted, 0);
     case stop::readergone: return finishlisting(listingend::readergone, 0);
     case stop::writefailed:
-        writemessage("the rows could not be written: " + run.reason);
+        writemessage(std::string("the ") + (run.options.format == listformat::scl ? "scale file" : "rows") +
+                     " could not be written: " + run.reason);
         return finishlisting(listingend::finished, writefailedstatus);
     case stop::faulted:
         writemessage(run.reason);
@@ -437,20 +490,33 @@ bool takeratio(listingrun &run, std::vector<scaleratio> &ratios) {
     return false;
 }
 
-std::string boundstext(const listingoptions &options) {
-    std::string text = "--rows " + (options.allrows ? std::string("all") : std::to_string(options.rows));
-    if (options.maxdenominator) text += " --max-denominator " + std::to_string(*options.maxdenominator);
-    if (options.within) text += " --within " + trimmedtext(*options.within);
+std::string boundstext(const rowbounds &bounds) {
+    std::string text = "--rows " + (bounds.rows ? std::to_string(*bounds.rows) : std::string("all"));
+    if (bounds.maxdenominator) text += " --max-denominator " + std::to_string(*bounds.maxdenominator);
+    if (bounds.within) text += " --within " + trimmedtext(*bounds.within);
     return text;
 }
 
 std::vector<std::string> madefrom(const listingrun &run, const fractions::numberset &set, double errortype) {
     return {"Made by fractions from " + run.listed->origin,
             std::string("each degree's last row: ") + set.label() + ", " + measurelabel(*measureofcode(errortype)) +
-                " error, " + boundstext(run.options)};
+                " error, " + boundstext(run.bounds)};
 }
 
 }  // namespace
+
+rowbounds listingbounds(const listingoptions &options) {
+    const bool bounded = options.maxdenominator || options.within;
+    const bool counted = !options.allrows && (options.rowsgiven || !bounded);
+    return {counted ? std::optional<std::uint64_t>(options.rows) : std::nullopt, options.maxdenominator,
+            options.within};
+}
+
+rowbounds tablebounds(const listingoptions &options) {
+    const bool counted = options.rowsgiven && !options.allrows;
+    return {counted ? std::optional<std::uint64_t>(options.rows) : std::nullopt, options.maxdenominator,
+            options.within};
+}
 
 int listing(const listingoptions &options, const givenanswers &given, std::istream &input,
             clockread clock) {
@@ -459,9 +525,20 @@ int listing(const listingoptions &options, const givenanswers &given, std::istre
     if (!takeanswer(in, question::number, given.target, target) || !takesetandmeasure(in, given, numtype, errortype))
         return rejectstatus;
 
-    fractions::search search(target, chosenset(given, numtype), chosenmeasure(errortype));
+    // No fraction is a finite number of cents from 0: there is no row to list.
+    const fractions::measure m = chosenmeasure(errortype);
+    if (target == 0 && m == fractions::measure::logarithmic) {
+        writemessage(zerologarithmic);
+        return rejectstatus;
+    }
     listingrun run{options, clock};
-    run.search = &search;
+    run.searched = searchedset(given, numtype);
+    std::optional<fractions::search> search = searchof(run, target, chosenset(given, numtype), m, run.reason);
+    if (!search) {
+        writemessage(run.reason);
+        return rejectstatus;
+    }
+    run.search = &*search;
     beginrun(run, listingheader(options.format));
     const stop why = listrows(run);
     // The plot is written whole, once its rows are all there.
@@ -479,6 +556,7 @@ int listscale(const listingoptions &options, const scale &s, const givenanswers 
     const fractions::measure m = chosenmeasure(errortype);
     listingrun run{options, clock};
     run.listed = &s;
+    run.searched = searchedset(given, numtype);
     beginrun(run, scaleheader(options.format));
     const bool writesfile = options.format == listformat::scl;
     std::vector<scaleratio> ratios;
@@ -488,8 +566,9 @@ int listscale(const listingoptions &options, const scale &s, const givenanswers 
             run.reason = degreetext(run) + " (" + run.pitch.text + "): " + reason;
             return endrun(run, stop::faulted);
         }
-        fractions::search search(run.pitch.value, set, m);
-        run.search = &search;
+        std::optional<fractions::search> search = searchof(run, run.pitch.value, set, m, run.reason);
+        if (!search) return endrun(run, stop::faulted);
+        run.search = &*search;
         run.rows = 0;
         run.last.reset();
         run.rowprefix = scalerowprefix(options.format, run.degree, run.pitch);

@@ -15,18 +15,25 @@
 // svg a plot of one number's rows (plotlisting.h).
 enum class listformat { text, csv, json, scl, svg };
 
+// The options of the rows, for the listing and the table alike.
 struct listingoptions {
     bool list = false;  // the listing even with the output a terminal
+    // --rows: all, or `rows`; rowsgiven where it was given at all.
     bool allrows = false;
     std::uint64_t rows = pagerows;
+    bool rowsgiven = false;
     listformat format = listformat::text;
-    // Bounds that end the listing, and the search with it: before the first
-    // row whose denominator is above maxdenominator (an infinite one is above
-    // every bound), and after the first row whose error is at most `within`
-    // in size, in the measure's unit (cents for the logarithmic one).
+    // Bounds that end the rows, and the search with them (rowbounds).
     std::optional<std::uint64_t> maxdenominator;
     std::optional<double> within;
 };
+
+// Where the listing's rows end: --rows N, or all with --rows all; without
+// --rows, a page (25), unless a bound is given: then the bound ends them.
+rowbounds listingbounds(const listingoptions &options);
+// Where the table's rows end: the table pages on without end, but for the
+// bounds and --rows N that are given.
+rowbounds tablebounds(const listingoptions &options);
 
 // The format's header line ("" for one without), and a row as one line,
 // both ending with the format's line end. The texts of a row need the

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "app.h"
 #include "commandline.h"
 #include "listing.h"
+#include "memory.h"
 #include "scale.h"
 #include "text/quoting.h"
 
@@ -60,9 +62,8 @@ int nokeyboard() {
     return noconsolestatus;
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
+// One run, from the command line to the end of the table or the listing.
+int runprogram(int argc, char **argv) {
     commandline c = parsecommandline(argc, argv);
     if (c.finished) return printfinished(c);
     if (c.scalefile && !scalefile(*c.scalefile, c.givenscale)) return rejectstatus;
@@ -81,8 +82,23 @@ int main(int argc, char **argv) {
     }
     // The whole state of the table's run, handed down from here.
     tablerun run;
+    run.table.bounds = tablebounds(c.listing);
     answerinput input;
     if (!dialogue(run, input, c.answers)) return rejectstatus;
     fillphase(run);
     for (;;) keypass(run);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    holdstandardstreams();
+    try {
+        return runprogram(argc, argv);
+    } catch (const std::bad_alloc &failure) {
+        // The line on the terminal as it was found, not on the table's screen.
+        closeconsole();
+        writemessage(memorymessage(failure));
+        return rejectstatus;
+    }
 }

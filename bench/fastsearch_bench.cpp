@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -165,15 +166,40 @@ void slowestpage(benchmark::State &state, numberset set) {
     }
 }
 
-// A set's table and ratios made anew, as its first search makes them; each
-// made once, as the tables take fresh memory whose first use is costly.
+// The bytes a set's table and ratios hold.
+template <typename item>
+double bytesof(const tablearray<item> &a) {
+    return static_cast<double>(a.size() * sizeof(item));
+}
+double bytesof(const codedset &table, const smoothratios &r) {
+    return bytesof(table.codes) + bytesof(table.cofactors) + bytesof(r.entries) + bytesof(r.shapes) +
+           bytesof(r.buckets) + bytesof(r.listedratios);
+}
+
+// A set's table and ratios made anew, as its first search makes them, in
+// fresh memory: each repetition's tables give theirs back to the system
+// before the next (search/tablearray.h), whose first touches of it are most
+// of the cost. Beside it, the floor: as many bytes taken as fresh and each
+// page touched once; "vsfloor" is the making's time over the floor's.
 void setready(benchmark::State &state, numberset set) {
     for (auto _ : state) {
-        state.SetIterationTime(seconds([&] {
-            const codedset table = generatecoded(set);
-            benchmark::DoNotOptimize(table.table.slots);
-            benchmark::DoNotOptimize(makesmoothratios(set));
-        }));
+        codedset table;
+        std::unique_ptr<smoothratios> ratios;
+        const double made = seconds([&] {
+            table = generatecoded(set);
+            ratios = makesmoothratios(set, table.table.lastmember());
+        });
+        const double bytes = bytesof(table, *ratios);
+        tablearray<char> block;
+        const double floor = seconds([&] {
+            block = tablearray<char>(static_cast<std::size_t>(bytes));
+            for (std::size_t at = 0; at < block.size(); at += 4096) block[at] = 1;
+            benchmark::DoNotOptimize(block.data());
+        });
+        state.SetIterationTime(made);
+        state.counters["MB"] = bytes / 1e6;
+        state.counters["floor_ms"] = floor * 1e3;
+        state.counters["vsfloor"] = made / floor;
     }
 }
 
@@ -198,6 +224,8 @@ void registerall() {
             slowestpage(state, set);
         })->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
     }
+    benchmark::RegisterBenchmark("ready/set6", [](benchmark::State &state) { setready(state, numberset::smooth13); })
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
     for (const auto &named : namedsets) {
         const numberset set = setof(named.primes);
         benchmark::RegisterBenchmark((std::string("fast/seeded/") + named.name + "/slowestpage").c_str(),

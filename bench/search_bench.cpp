@@ -3,6 +3,8 @@
 // compare, time to first rows, and table start-up.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "search/fractionsearch.h"
 #include "search/numbersets.h"
 #include "searchfixture.h"
@@ -63,9 +65,26 @@ void BM_WholeSearchSet2(benchmark::State &state) {
     }
 }
 
+// The menu's tables as doubles, each made in fresh memory that it gives back
+// to the system (search/tablearray.h); beside it, the floor of taking as
+// many bytes fresh and touching each page once.
+constexpr std::uint64_t menuprimes[] = {3, 5, 7, 11, 13};
+
 void BM_TableStartup(benchmark::State &state) {
     for (auto _ : state) {
-        for (std::uint64_t p : {3, 5, 7, 11, 13}) benchmark::DoNotOptimize(generatesmooth(p));
+        for (std::uint64_t p : menuprimes) benchmark::DoNotOptimize(generatesmooth(p));
+    }
+}
+
+void BM_TableStartupFloor(benchmark::State &state) {
+    std::vector<std::size_t> sizes;
+    for (std::uint64_t p : menuprimes) sizes.push_back(generatesmooth(p).size());
+    for (auto _ : state) {
+        for (std::size_t slots : sizes) {
+            tablearray<double> block(slots);
+            for (std::size_t at = 0; at < slots; at += 4096 / sizeof(double)) block[at] = 1;
+            benchmark::DoNotOptimize(block.data());
+        }
     }
 }
 
@@ -78,3 +97,4 @@ BENCHMARK(BM_StepSet6Linear);
 BENCHMARK(BM_First25RowsSet1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSearchSet2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableStartup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableStartupFloor)->Unit(benchmark::kMillisecond);

@@ -55,9 +55,16 @@ void writetext(consolestate &c, int row, int column, const char (&text)[n]) {
 // Blanks the characters of columns 0 to width - 1 of a row.
 void blankcolumns(consolestate &c, int row, int width);
 
+// First of all: a standard stream closed at start keeps its number, failing
+// as a closed one does, so that nothing the program opens takes it.
+void holdstandardstreams();
+
 using platform::openstatus;
 // Opens the console before anything is drawn; says what is missing if it cannot.
 openstatus openconsole();
+// Gives the console back as it was found, before the program ends with a
+// line of its own; nothing then is left for the end to give back.
+void closeconsole();
 // Code page, sizes, palette and default attribute; starts the frame clock.
 void initscreen(consolestate &c);
 // Hands rows 0 to 29 of the grid to the console in one transfer.
@@ -96,13 +103,15 @@ public:
 // drawing the screen.
 using platform::listingend;
 using platform::standardstream;
+using platform::keepwritten;
 using platform::writestatus;
 // Whether the stream is a terminal (a console on Windows).
 bool isterminalstream(standardstream stream);
 // Writes all the bytes; stops early when the reader has gone or an interrupt
-// has come, and on any other failure sets reason.
-writestatus writetostream(standardstream stream, const char *bytes, std::size_t length,
-                          std::string &reason);
+// has come, and on any other failure sets reason, a regular file cut back to
+// the bytes' last whole line (or to none of them).
+writestatus writetostream(standardstream stream, const char *bytes, std::size_t length, std::string &reason,
+                          keepwritten keep = keepwritten::lines);
 // From here on the search runs for the listing, and an interrupt or a reader
 // gone away is reported to it rather than ending the program at once.
 void startlisting();

@@ -33,6 +33,7 @@ struct state {
     bool cursorvisible = true;
     std::vector<platform::coord> cursormoves;
     std::uint16_t defaultattribute = 0;
+    bool closed = false;  // given back before the end
 };
 extern state memory;
 

@@ -41,6 +41,11 @@ struct rect {
 // Palette entries as 0x00BBGGRR.
 constexpr int palettesize = 16;
 
+// Before anything else: a standard stream closed at start is held open on
+// nothing, so that no descriptor the program opens (a pipe, the terminal, a
+// file) takes its number, and the stream still fails as a closed one does.
+void holdstandardstreams();
+
 // What opening the console found: a console to draw on and read keys from,
 // output that is no console (a file or a pipe), or no console to read the
 // keys from.
@@ -48,6 +53,11 @@ enum class openstatus { opened, outputnotconsole, nokeyboard };
 
 // Takes the output handle, once, before anything is drawn.
 openstatus openconsole();
+
+// Gives the console back as it was found, before the program ends with a
+// line of its own (the modes undone, the answers to its queries read); the
+// end of the program then has nothing left to give back.
+void closeconsole();
 
 void setoutputcodepage437();
 std::uint64_t counterfrequency();
@@ -102,12 +112,18 @@ bool isterminal(standardstream stream);
 
 enum class writestatus { written, readergone, interrupted, failed };
 
+// What a failed write to a regular file leaves of the bytes (which begin
+// where a line or the file's text begins): what ends with their last whole
+// line, or nothing of them.
+enum class keepwritten { lines, nothing };
+
 // Writes all the bytes to standard output or standard error. Stops early
 // when the reader has gone or an interrupt has come; once an interrupt has
 // come, writes only what the stream takes at once. On any other failure
-// reason is set to the system's description of it.
-writestatus writestandard(standardstream stream, const char *bytes, std::size_t length,
-                          std::string &reason);
+// reason is set to the system's description of it, and a regular file is
+// cut back to what `keep` leaves.
+writestatus writestandard(standardstream stream, const char *bytes, std::size_t length, std::string &reason,
+                          keepwritten keep);
 
 // Whether the program is in the foreground of the terminal that the stream
 // is (its process group is the terminal's); false for a stream that is no

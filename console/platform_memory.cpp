@@ -30,7 +30,11 @@ namespace platform {
 
 using memoryconsole::memory;
 
+void holdstandardstreams() {}
+
 openstatus openconsole() { return openstatus::opened; }
+
+void closeconsole() { memory.closed = true; }
 
 void setoutputcodepage437() {}
 
@@ -103,7 +107,8 @@ using memoryconsole::streams;
 
 bool isterminal(standardstream stream) { return streams.terminal[static_cast<int>(stream)]; }
 
-writestatus writestandard(standardstream stream, const char *bytes, std::size_t length, std::string &reason) {
+writestatus writestandard(standardstream stream, const char *bytes, std::size_t length, std::string &reason,
+                          keepwritten) {
     if (stream == standardstream::error) {
         streams.error.append(bytes, length);
         return writestatus::written;

@@ -576,6 +576,20 @@ int openoutput() {
 
 namespace platform {
 
+void holdstandardstreams() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // Read-only, so that a write fails with EBADF as it would on the
+        // closed stream, and a read ends at once. Opened in ascending order,
+        // each takes the lowest free number, its own.
+        const int held = open("/dev/null", O_RDONLY);
+        if (held >= 0 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
+}
+
 openstatus openconsole() {
     if (!isatty(STDOUT_FILENO)) return openstatus::outputnotconsole;
     // The keys come from the controlling terminal, whatever standard input is.
@@ -614,6 +628,8 @@ openstatus openconsole() {
     pushmode(scrollregion(), "\x1b[r");
     return openstatus::opened;
 }
+
+void closeconsole() { handback(); }
 
 void setoutputcodepage437() {}  // every byte is mapped to its glyph on output
 
@@ -840,18 +856,40 @@ std::size_t piecelength(const char *bytes, std::size_t length) {
     return piece > 0 ? piece : PIPE_BUF;
 }
 
+// Where the bytes about to be written to a regular file will begin: its end
+// where every write goes there (O_APPEND, as >> opens it), otherwise its
+// offset; -1 where that cannot be told.
+off_t writestart(int fd, const struct stat &status) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags == -1) return -1;
+    return (flags & O_APPEND) != 0 ? status.st_size : lseek(fd, 0, SEEK_CUR);
+}
+
+// A failed write leaves no part of a line in a regular file: what was written
+// of the bytes from `start` on is cut back to their last whole line, or to
+// none of them.
+void cutback(int fd, off_t start, const char *bytes, std::size_t written, platform::keepwritten keep) {
+    std::size_t kept = keep == platform::keepwritten::lines ? written : 0;
+    while (kept > 0 && bytes[kept - 1] != '\n') --kept;
+    const off_t end = start + static_cast<off_t>(kept);
+    struct stat status {};
+    if (start < 0 || fstat(fd, &status) != 0 || status.st_size <= end) return;
+    if (ftruncate(fd, end) == 0) lseek(fd, end, SEEK_SET);
+}
+
 }  // namespace
 
 namespace platform {
 
 bool isterminal(standardstream stream) { return isatty(descriptorof(stream)) == 1; }
 
-writestatus writestandard(standardstream stream, const char *bytes, std::size_t length,
-                          std::string &reason) {
+writestatus writestandard(standardstream stream, const char *bytes, std::size_t length, std::string &reason,
+                          keepwritten keep) {
     const int fd = descriptorof(stream);
     // A write to a regular file never waits for a reader: it is made whole.
     struct stat status {};
     const bool regularfile = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const off_t start = regularfile ? writestart(fd, status) : -1;
     std::size_t done = 0;
     while (done < length) {
         if (!waitwritable(fd)) return writestatus::interrupted;
@@ -864,6 +902,7 @@ writestatus writestandard(standardstream stream, const char *bytes, std::size_t 
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
             // (EAGAIN: an output left non-blocking by another program.)
             reason = n < 0 ? std::strerror(errno) : "nothing was written";
+            if (regularfile) cutback(fd, start, bytes, done, keep);
             return writestatus::failed;
         }
     }

@@ -86,6 +86,9 @@ struct waitcalls {
 
 }  // namespace
 
+// A handle the program opens never becomes a standard one: nothing to hold.
+void holdstandardstreams() {}
+
 openstatus openconsole() {
     backend.output = GetStdHandle(STD_OUTPUT_HANDLE);
     GetConsoleCursorInfo(backend.output, &backend.startcursor);
@@ -96,6 +99,10 @@ openstatus openconsole() {
     return GetConsoleMode(backend.output, &mode) != 0 ? openstatus::opened
                                                       : openstatus::outputnotconsole;
 }
+
+// What the program changed and keeps for the console's next user (its size,
+// colours and code page) stays; the cursor it hid comes back.
+void closeconsole() { restorecursor(CTRL_CLOSE_EVENT); }
 
 void setoutputcodepage437() { SetConsoleOutputCP(437); }
 
@@ -243,6 +250,17 @@ std::string describe(DWORD error) {
     return description.empty() ? "error " + std::to_string(error) : description;
 }
 
+// A failed write leaves no part of a line in a file on disk: what was written
+// of the bytes from `start` on is cut back to their last whole line, or to
+// none of them.
+void cutback(HANDLE file, LARGE_INTEGER start, const char *bytes, std::size_t written, keepwritten keep) {
+    std::size_t kept = keep == keepwritten::lines ? written : 0;
+    while (kept > 0 && bytes[kept - 1] != '\n') --kept;
+    LARGE_INTEGER end{};
+    end.QuadPart = start.QuadPart + static_cast<LONGLONG>(kept);
+    if (SetFilePointerEx(file, end, nullptr, FILE_BEGIN)) SetEndOfFile(file);
+}
+
 }  // namespace
 
 bool isterminal(standardstream stream) {
@@ -250,10 +268,19 @@ bool isterminal(standardstream stream) {
     return GetConsoleMode(GetStdHandle(handleof(stream)), &mode) != 0;
 }
 
-writestatus writestandard(standardstream stream, const char *bytes, std::size_t length,
-                          std::string &reason) {
+writestatus writestandard(standardstream stream, const char *bytes, std::size_t length, std::string &reason,
+                          keepwritten keep) {
     const HANDLE handle = GetStdHandle(handleof(stream));
     constexpr std::size_t largest = 1u << 30;  // a DWORD count, well within range
+    // Where the bytes begin in a file on disk, for a failed write to cut back to.
+    LARGE_INTEGER start{};
+    const bool diskfile = GetFileType(handle) == FILE_TYPE_DISK &&
+                          SetFilePointerEx(handle, LARGE_INTEGER{}, &start, FILE_CURRENT);
+    const auto fail = [&](const std::string &why, std::size_t written) {
+        reason = why;
+        if (diskfile) cutback(handle, start, bytes, written, keep);
+        return writestatus::failed;
+    };
     std::size_t done = 0;
     while (done < length) {
         DWORD written = 0;
@@ -263,13 +290,9 @@ writestatus writestandard(standardstream stream, const char *bytes, std::size_t 
             // A pipe whose reader has closed it (wine reports it as not connected).
             if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED)
                 return writestatus::readergone;
-            reason = describe(error);
-            return writestatus::failed;
+            return fail(describe(error), done + written);
         }
-        if (written == 0) {
-            reason = "nothing was written";
-            return writestatus::failed;
-        }
+        if (written == 0) return fail("nothing was written", done);
         done += written;
     }
     return writestatus::written;

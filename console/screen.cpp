@@ -41,7 +41,11 @@ void flushscreen(consolestate &c) {
 
 void initcursor() { platform::setcursorinfo(cursorsize, false); }
 
+void holdstandardstreams() { platform::holdstandardstreams(); }
+
 openstatus openconsole() { return platform::openconsole(); }
+
+void closeconsole() { platform::closeconsole(); }
 
 void placecursor(int column, int row) {
     platform::setcursorposition({static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)});

@@ -10,7 +10,7 @@ constexpr std::size_t controlecho = 2;
 
 void writeerror(const std::string &text) {
     std::string reason;
-    platform::writestandard(standardstream::error, text.data(), text.size(), reason);
+    platform::writestandard(standardstream::error, text.data(), text.size(), reason, keepwritten::lines);
 }
 
 std::string cleartext(std::size_t width) { return '\r' + std::string(width + controlecho, ' ') + '\r'; }
@@ -19,9 +19,9 @@ std::string cleartext(std::size_t width) { return '\r' + std::string(width + con
 
 bool isterminalstream(standardstream stream) { return platform::isterminal(stream); }
 
-writestatus writetostream(standardstream stream, const char *bytes, std::size_t length,
-                          std::string &reason) {
-    return platform::writestandard(stream, bytes, length, reason);
+writestatus writetostream(standardstream stream, const char *bytes, std::size_t length, std::string &reason,
+                          keepwritten keep) {
+    return platform::writestandard(stream, bytes, length, reason, keep);
 }
 
 void startlisting() { platform::beginlisting(); }

@@ -300,7 +300,7 @@ void setband(band &b, const searchstate &s) {
     high = std::max(high, magnitude * (one + nearest)) * (one + nearest);
     const extended largest = std::numeric_limits<double>::max();
     b = {keyof(s), s.lasterror, static_cast<double>(std::max(low, -largest)),
-         static_cast<double>(std::min(high, largest))};
+         static_cast<double>(std::min(high, largest)), {0, 0}, false};
 }
 
 // The table slots of the current parts.
@@ -358,8 +358,18 @@ slotmember runend(const settable &table, std::uint32_t from, Stays stays) {
     return {high, member};
 }
 
+// Whether n/d has the value of f, a fraction in lowest terms or a multiple
+// of one: exactly, as the products of parts up to 2^53 fit 128 bits.
+bool samevalue(double n, double d, fraction f) {
+    return static_cast<wide>(static_cast<std::uint64_t>(n)) * f.q ==
+           static_cast<wide>(static_cast<std::uint64_t>(d)) * f.p;
+}
+
 // Up to the first fraction that records, or past step `until`: true then.
-bool takesmoothsteps(searchstate &s, const settable &table, const band &b, std::uint64_t until) {
+// Within the band, the first fraction measured with an error of lasterror
+// itself is kept; the walk meets every multiple of the last row there, and
+// each after it takes only its advance.
+bool takesmoothsteps(searchstate &s, const settable &table, band &b, std::uint64_t until) {
     while (!s.flag && s.steps < until) {
         const double n = std::fabs(s.number1), d = s.number2;
         if (n == 0.0 || d == 0.0) return false;
@@ -375,12 +385,22 @@ bool takesmoothsteps(searchstate &s, const settable &table, const band &b, std::
             s.steps += end.slot - j;
             s.number2 = end.member;
             s.counter3 = static_cast<std::int32_t>(end.slot + 1);
+        } else if (b.same.q != 0 && samevalue(n, d, b.same)) {
+            ++s.steps;
+            if (b.samebelow) advancenumerator(s);
+            else advancedenominator(s);
         } else {
             // One division both measures the fraction and chooses the advance.
             const extended q = extendedquotient(signedpart(s, n), d);
-            if (s.lasterror > quotienterror(s.measure, q)) return false;
+            const double e = quotienterror(s.measure, q);
+            if (s.lasterror > e) return false;
+            const bool below = quotientbelow(q, s.target);
+            if (e == s.lasterror && b.same.q == 0) {
+                b.same = {static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(d)};
+                b.samebelow = below;
+            }
             ++s.steps;
-            if (quotientbelow(q, s.target)) advancenumerator(s);
+            if (below) advancenumerator(s);
             else advancedenominator(s);
         }
     }

@@ -72,11 +72,11 @@ void addprime(const double *below, std::size_t belowcount, double p, double *out
 // The p-smooth numbers in ascending order, a prime at a time from the powers
 // of two, in the table's own buffer: the levels take turns at its front and
 // its back, so that the last one lands in its slots.
-std::vector<double> generatesmooth(std::uint64_t largestprime) {
+tablearray<double> generatesmooth(std::uint64_t largestprime) {
     std::size_t last = 0;
     while (last + 1 < std::size(tableslots) && setprimes[last + 1] <= largestprime) ++last;
     const std::size_t slots = tableslots[last];
-    std::vector<double> table(slots, 0.0);  // slot 0 and the last slot stay 0.0
+    tablearray<double> table(slots);  // slot 0 and the last slot stay 0.0
     const auto region = [&](std::size_t level) {
         const bool front = (last - level) % 2 == 0;
         return front ? &table[1] : &table[slots - 1 - membersupto(level)];
@@ -147,34 +147,37 @@ std::size_t countwithprime(const double *x, std::size_t count, std::uint64_t p) 
 }
 
 // The numbers up to 2^53 whose prime factors are all among the given ones,
-// ascending (just 1 for none).
-std::vector<double> smoothnumbers(const std::uint64_t *list, std::size_t count) {
-    std::vector<double> level{1.0};
+// ascending (just 1 for none), after a slot that holds 0.0.
+tablearray<double> smoothnumbers(const std::uint64_t *list, std::size_t count) {
+    tablearray<double> level(2);
+    level[1] = 1.0;
     for (std::size_t k = 0; k < count; ++k) {
-        std::vector<double> next(countwithprime(level.data(), level.size(), list[k]));
-        addprime(level.data(), level.size(), static_cast<double>(list[k]), next.data(), next.size());
+        const std::size_t members = level.size() - 1;
+        tablearray<double> next(1 + countwithprime(level.data() + 1, members, list[k]));
+        addprime(level.data() + 1, members, static_cast<double>(list[k]), next.data() + 1, next.size() - 1);
         level = std::move(next);
     }
     return level;
 }
 
 // The members prime to the set's smallest prime: the merge of addprime, for
-// the second prime over the cofactors, with codes beside the values.
+// the second prime over the cofactors, with codes beside the values. After
+// the last one, a value of infinity that no merge takes.
 struct withsecond {
-    std::vector<double> values;
-    std::vector<std::uint32_t> codes;
+    tablearray<double> values;
+    tablearray<std::uint32_t> codes;
+    std::size_t count;
 };
 
-withsecond addsecond(const std::vector<double> &cofactors, std::uint64_t second) {
+withsecond addsecond(const tablearray<double> &cofactors, std::uint64_t second) {
     // The cofactors' own list starts with the 0.0 of the zero slots.
     const double *below = cofactors.data() + 1;
     const std::size_t belowcount = cofactors.size() - 1;
-    withsecond out;
     const std::size_t count = countwithprime(below, belowcount, second);
-    out.values.resize(count);
-    out.codes.resize(count);
+    withsecond out{tablearray<double>(count + 1), tablearray<std::uint32_t>(count + 1), count};
     out.values[0] = 1.0;
     out.codes[0] = 1;
+    out.values[count] = INFINITY;
     const double p = static_cast<double>(second);
     std::size_t i = 1, j = 0;
     for (std::size_t k = 1; k < count; ++k) {
@@ -189,29 +192,57 @@ withsecond addsecond(const std::vector<double> &cofactors, std::uint64_t second)
     return out;
 }
 
-// The whole table from those members, with the smallest prime: the same
-// merge again, codes only. The multiples' values are read back through
-// their codes; the cofactor of a code some way ahead is fetched early, as
-// these lie far apart in memory.
+// The whole table from those members, with the smallest prime p: the same
+// merge again. The multiples' candidates, p times the values written, are
+// kept in a ring. Every member written between the multiples' next one, x,
+// and the slot being made lies in [x, px), which holds at most one member
+// for each member prime to p (its power of p is fixed by the interval): so
+// the ring, longer than that list, is never overwritten before it is read.
+// A candidate beyond 2^53 never comes before a member (see addprime), and
+// none is left to take once the members are all written.
+//
+// As in addprime, no branch could guess which sequence gives the next slot:
+// the choice is made by arithmetic on its outcome, and each sequence's next
+// two candidates are held so that the loads run a step ahead of the
+// compare. k - j is i, which never falls: once it is 3, the multiples' third
+// candidate is already in the ring.
 void addfirst(const withsecond &below, std::uint64_t first, codedset &set) {
-    const std::size_t count = countwithprime(below.values.data(), below.values.size(), first);
-    std::vector<std::uint32_t> &codes = set.codes;
-    codes.assign(count + 2, 0);  // slot 0 and the last slot code 0.0
-    std::uint32_t *out = codes.data() + 1;
-    const settable &t = set.table;
-    const double p = static_cast<double>(first), most = quotientsof(first)[1];
-    constexpr std::size_t ahead = 16;
-    out[0] = below.codes[0];
-    std::size_t i = 1, j = 0;
-    for (std::size_t k = 1; k < count; ++k) {
-        if (j + ahead < k) __builtin_prefetch(&t.cofactors[out[j + ahead] & settable::cofactormask]);
-        const double a = i < below.values.size() ? below.values[i] : INFINITY;
-        const double v = t.valueofcode(out[j]);
-        const double b = v <= most ? v * p : INFINITY;
+    const std::size_t count = countwithprime(below.values.data(), below.count, first);
+    set.codes = tablearray<std::uint32_t>(count + 2);  // slot 0 and the last slot code 0.0
+    std::uint32_t *out = set.codes.data() + 1;
+    const double p = static_cast<double>(first);
+    const std::size_t ringsize = below.count + 3;
+    tablearray<double> ring(ringsize);
+    const auto after = [ringsize](std::size_t at) { return at + 1 == ringsize ? 0 : at + 1; };
+    constexpr std::uint32_t power = std::uint32_t{1} << settable::firstshift;
+    std::size_t i = 0, j = 0, k = 0, atj = 0, atk = 0;
+    // Takes slot k from a (the next member prime to p) or b (the next multiple).
+    const auto take = [&](double a, double b) {
         const bool fromfirst = a < b;
-        out[k] = fromfirst ? below.codes[i] : out[j] + (std::uint32_t{1} << settable::firstshift);
+        const std::uint32_t acode = below.codes[i], bcode = out[j] + power;
+        out[k] = bcode ^ ((acode ^ bcode) & (0u - static_cast<std::uint32_t>(fromfirst)));
+        ring[atk] = (a < b ? a : b) * p;
+        atk = after(atk);
+        ++k;
         i += fromfirst;
         j += !fromfirst;
+        return fromfirst;
+    };
+    take(below.values[0], INFINITY);
+    for (; k < count && i < 3;)
+        if (!take(below.values[i], ring[atj])) atj = after(atj);
+    if (k == count) return;
+    double a = below.values[i], anext = below.values[i + 1];
+    double b = ring[atj], bnext = ring[after(atj)];
+    while (k < count) {
+        const std::size_t atj1 = after(atj), atj2 = after(atj1);
+        const double afar = below.values[std::min(i + 2, below.count)], bfar = ring[atj2];
+        const bool fromfirst = take(a, b);
+        a = fromfirst ? anext : a;
+        anext = fromfirst ? afar : anext;
+        b = fromfirst ? b : bnext;
+        bnext = fromfirst ? bnext : bfar;
+        atj = fromfirst ? atj : atj1;
     }
 }
 
@@ -224,11 +255,7 @@ void addfirst(const withsecond &below, std::uint64_t first, codedset &set) {
 codedset generatecoded(numberset set) {
     const primelist list = primesof(set);
     codedset made;
-    std::vector<double> rest = smoothnumbers(list.primes.data() + 2, list.count - 2);
-    made.cofactors.reserve(rest.size() + 1);
-    made.cofactors.push_back(0.0);
-    made.cofactors.insert(made.cofactors.end(), rest.begin(), rest.end());
-    rest = {};
+    made.cofactors = smoothnumbers(list.primes.data() + 2, list.count - 2);
     settable &t = made.table;
     t.cofactors = made.cofactors.data();
     t.firstpowers = powersof(list.primes[0]);
@@ -253,18 +280,18 @@ bool takeslot(const settable &table, std::int32_t &counter, double &number) {
 
 // Constant once made; the first call makes it.
 template <std::uint64_t largestprime>
-const std::vector<double> &madetable() {
-    static const std::vector<double> table = generatesmooth(largestprime);
+const tablearray<double> &madetable() {
+    static const tablearray<double> table = generatesmooth(largestprime);
     return table;
 }
 
 }  // namespace
 
-const std::vector<double> &_3smooth() { return madetable<3>(); }
-const std::vector<double> &_5smooth() { return madetable<5>(); }
-const std::vector<double> &_7smooth() { return madetable<7>(); }
-const std::vector<double> &_11smooth() { return madetable<11>(); }
-const std::vector<double> &_13smooth() { return madetable<13>(); }
+const tablearray<double> &_3smooth() { return madetable<3>(); }
+const tablearray<double> &_5smooth() { return madetable<5>(); }
+const tablearray<double> &_7smooth() { return madetable<7>(); }
+const tablearray<double> &_11smooth() { return madetable<11>(); }
+const tablearray<double> &_13smooth() { return madetable<13>(); }
 
 namespace {
 
@@ -279,11 +306,16 @@ int menuplace(numberset set) {
     return -1;
 }
 
-// A table as the walk reads it: the menu's sets point at their doubles, the
+// The menu's sets whose tables are kept as doubles: the 3- to 11-smooth
+// numbers, 160,000 slots at most, read with one load a slot.
+constexpr int lastdoubles = 4;
+
+// A table as the walk reads it: those sets point at their doubles, the
 // others hold their codes.
 std::unique_ptr<codedset> makeset(numberset set) {
     auto made = std::make_unique<codedset>();
-    if (const std::vector<double> *values = smoothtable(set)) {
+    const tablearray<double> *values = keepsdoubles(set) ? smoothtable(set) : nullptr;
+    if (values) {
         made->table.values = values->data();
         made->table.slots = static_cast<std::uint32_t>(values->size());
     } else {
@@ -294,11 +326,16 @@ std::unique_ptr<codedset> makeset(numberset set) {
 
 }  // namespace
 
-const std::vector<double> *smoothtable(numberset set) {
-    using tablecall = const std::vector<double> &(*)();
+const tablearray<double> *smoothtable(numberset set) {
+    using tablecall = const tablearray<double> &(*)();
     constexpr tablecall tables[] = {_3smooth, _5smooth, _7smooth, _11smooth, _13smooth};
     const int k = menuplace(set);
     return k <= 0 ? nullptr : &tables[k - 1]();
+}
+
+bool keepsdoubles(numberset set) {
+    const int k = menuplace(set);
+    return k > 0 && k <= lastdoubles;
 }
 
 const settable *settableof(numberset set) {

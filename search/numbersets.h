@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "searchstate.h"
+#include "tablearray.h"
 
 namespace fractions::detail {
 
@@ -35,30 +37,33 @@ inline numberset withprime(numberset set, std::size_t k) {
 // The largest e with p^e at most 2^53.
 int mostexponent(std::uint64_t p);
 
-// The tables of the dialogue's sets: slot 0 holds 0.0, slots 1 to N the
-// p-smooth integers from 1 to 2^53 in ascending order, slot N + 1 holds 0.0
-// again. Each is made the first time it is asked for, so a run pays only
+// The tables of the dialogue's sets as doubles: slot 0 holds 0.0, slots 1 to
+// N the p-smooth integers from 1 to 2^53 in ascending order, slot N + 1 holds
+// 0.0 again. Each is made the first time it is asked for, so a run pays only
 // for its own set.
-const std::vector<double> &_3smooth();
-const std::vector<double> &_5smooth();
-const std::vector<double> &_7smooth();
-const std::vector<double> &_11smooth();
-const std::vector<double> &_13smooth();
+const tablearray<double> &_3smooth();
+const tablearray<double> &_5smooth();
+const tablearray<double> &_7smooth();
+const tablearray<double> &_11smooth();
+const tablearray<double> &_13smooth();
 
 // The table layout above for the p-smooth numbers, p one of 3, 5, 7, 11, 13.
-std::vector<double> generatesmooth(std::uint64_t largestprime);
+tablearray<double> generatesmooth(std::uint64_t largestprime);
 
 // The double table of a set of the dialogue (codes 2 to 6); nullptr for
 // every other set.
-const std::vector<double> *smoothtable(numberset set);
+const tablearray<double> *smoothtable(numberset set);
+// Whether the set's table is one of those, without making it.
+bool keepsdoubles(numberset set);
 
-// Every set's table has the layout above. The dialogue's sets keep theirs as
-// doubles; every other set, whose table may hold millions of slots, four
-// bytes a slot: the exponents of its two smallest primes and the place of
-// the rest of the member, its cofactor, in the ascending list of the set's
-// members prime to both, which starts with 0.0 for the two zero slots. A
-// member is its cofactor times the two powers; each partial product divides
-// it, so both multiplications are exact.
+// Every set's table has the layout above. The dialogue's sets up to the
+// 11-smooth numbers keep theirs as doubles; every other set, whose table
+// holds half a million slots or more, four bytes a slot: the exponents of
+// its two smallest primes and the place of the rest of the member, its
+// cofactor, in the ascending list of the set's members prime to both, which
+// starts with 0.0 for the two zero slots. A member is its cofactor times the
+// two powers; each partial product divides it, so both multiplications are
+// exact.
 struct settable {
     static constexpr int firstshift = 26, secondshift = 20;
     static constexpr std::uint32_t cofactormask = (std::uint32_t{1} << secondshift) - 1;
@@ -83,8 +88,8 @@ struct settable {
 
 // A table of codes with what its codes refer to.
 struct codedset {
-    std::vector<std::uint32_t> codes;
-    std::vector<double> cofactors;
+    tablearray<std::uint32_t> codes;
+    tablearray<double> cofactors;
     settable table;  // points into the two above
 };
 // The coded table of a set of at least two primes.
@@ -93,16 +98,23 @@ codedset generatecoded(numberset set);
 // What is made of a set once: the first search that needs it makes it while
 // others wait, and it is kept, constant, for the rest of the run (searches in
 // any thread share it); nullptr for the set of all integers. One slot a set
-// for each kind of thing made.
+// for each kind of thing made. A making that throws (no memory for it)
+// leaves nothing made, for the next search to try again: a lock rather than
+// std::call_once, which some C++ libraries leave held for good when its
+// function throws.
 template <class made, class maker>
 const made *madeonce(numberset set, maker make) {
     constexpr std::size_t masks = std::size_t{1} << primecount;
-    static std::once_flag once[masks];
-    static const made *kept[masks];
+    static std::mutex making[masks];
+    static std::atomic<const made *> kept[masks];
     const auto mask = static_cast<std::size_t>(set);
     if (set == numberset::allintegers || mask >= masks) return nullptr;
-    std::call_once(once[mask], [&] { kept[mask] = make(set).release(); });
-    return kept[mask];
+    if (const made *m = kept[mask].load(std::memory_order_acquire)) return m;
+    const std::lock_guard<std::mutex> hold(making[mask]);
+    if (const made *m = kept[mask].load(std::memory_order_relaxed)) return m;
+    const made *m = make(set).release();
+    kept[mask].store(m, std::memory_order_release);
+    return m;
 }
 
 // The table of a smooth set, made once.

@@ -85,11 +85,16 @@ struct searchmemo {
     } descent;
 
     // Smooth sets: bounds on the quotients that may record; outside them a
-    // step is only its advance.
+    // step is only its advance. Within them, a fraction measured with an
+    // error of lasterror itself (a multiple of the last row, as a rule), or
+    // 0/0 for none: one of the same value has the same quotient, so the same
+    // error and the same advance (numerator where `samebelow`).
     struct quotientband {
         searchkey key;
         double lasterror = NAN;
         double low = 0, high = 0;
+        fraction same{0, 0};
+        bool samebelow = false;
     } band;
 
     // Smooth sets: every fraction in lowest terms that records for

@@ -222,8 +222,8 @@ void buildindex(smoothratios &r, std::uint64_t count) {
         ++coarse[(positionof(a.log2value, r.turnsperunit) >> coarseshift) + 1];
     });
     for (std::size_t c = 1; c < coarse.size(); ++c) coarse[c] += coarse[c - 1];
-    r.entries.resize(count);
-    r.shapes.resize(count);
+    r.entries = tablearray<entry>(count);
+    r.shapes = tablearray<smoothratios::shape>(count);
     std::array<std::uint32_t, 1u << coarsebits> next{};
     std::copy(coarse.begin(), coarse.end() - 1, next.begin());
     forratios(r.indexed, [&](const ratiosum &a) {
@@ -234,8 +234,8 @@ void buildindex(smoothratios &r, std::uint64_t count) {
     });
     // The first entries, counted one place up so that the running sum leaves
     // each bucket's first; the sizes join them at the end.
-    std::vector<std::uint32_t> &first = r.buckets;
-    first.assign(buckets + 1, 0);
+    tablearray<std::uint32_t> &first = r.buckets;
+    first = tablearray<std::uint32_t>(buckets + 1);
     std::vector<std::uint8_t> sizes(buckets, 0xFF);
     std::vector<entry> stretch;
     std::vector<smoothratios::shape> stretchshapes;
@@ -265,11 +265,12 @@ void buildindex(smoothratios &r, std::uint64_t count) {
 // In descending order of their positions: ascending order of the positions
 // of their negatives, their shifts.
 void buildlisted(smoothratios &r, std::uint64_t count) {
-    r.listedratios.reserve(count);
+    r.listedratios = tablearray<listedratio>(count);
+    std::size_t at = 0;
     forratios(r.listed, [&](const ratiosum &b) {
-        r.listedratios.push_back({b.log2value, b.height, b.parts, positionof(-b.log2value, r.turnsperunit),
-                                  static_cast<std::uint8_t>(partnerlimit(b.parts.numerator)),
-                                  static_cast<std::uint8_t>(partnerlimit(b.parts.denominator))});
+        r.listedratios[at++] = {b.log2value, b.height, b.parts, positionof(-b.log2value, r.turnsperunit),
+                                static_cast<std::uint8_t>(partnerlimit(b.parts.numerator)),
+                                static_cast<std::uint8_t>(partnerlimit(b.parts.denominator))};
     });
     std::sort(r.listedratios.begin(), r.listedratios.end(),
               [](const listedratio &a, const listedratio &b) { return a.shift < b.shift; });
@@ -286,7 +287,7 @@ constexpr double fractionbudget = searchmemo::mostinside / 2;
 
 }  // namespace
 
-std::unique_ptr<smoothratios> makesmoothratios(numberset set) {
+std::unique_ptr<smoothratios> makesmoothratios(numberset set, std::uint32_t members) {
     auto r = std::make_unique<smoothratios>();
     const primelist all = primesof(set);
     const std::uint64_t base = all.primes[0];
@@ -297,7 +298,7 @@ std::unique_ptr<smoothratios> makesmoothratios(numberset set) {
     for (int e = 1; e <= r->mostbase; ++e) r->basepowers[e] = r->basepowers[e - 1] * base;
     primelist others;
     for (std::size_t k = 1; k < all.count; ++k) others.primes[others.count++] = all.primes[k];
-    const split s = choosesplit(others, settableof(set)->lastmember());
+    const split s = choosesplit(others, members);
     r->indexed = groupof(picked(others, s.indexed));
     r->listed = groupof(picked(others, ((1u << others.count) - 1) & ~s.indexed));
     buildindex(*r, s.indexedcount);
@@ -309,6 +310,50 @@ std::unique_ptr<smoothratios> makesmoothratios(numberset set) {
     return r;
 }
 
-const smoothratios *smoothratiosof(numberset set) { return madeonce<smoothratios>(set, makesmoothratios); }
+const smoothratios *smoothratiosof(numberset set) {
+    return madeonce<smoothratios>(set, [](numberset s) { return makesmoothratios(s, settableof(s)->lastmember()); });
+}
+
+namespace {
+
+// The members up to 2^53 of the set of a list's primes that are `member`
+// times a member over the primes from place k on (k from 1): each such
+// number over the later primes with every power of the first, the smallest,
+// that keeps it within 2^53, which is counted rather than visited.
+std::uint64_t membersover(const primelist &list, std::size_t k, std::uint64_t member) {
+    if (k >= list.count) {
+        std::uint64_t count = 1;
+        if (list.count > 0)
+            for (std::uint64_t rest = setlimitinteger / member; rest >= list.primes[0]; rest /= list.primes[0]) ++count;
+        return count;
+    }
+    std::uint64_t count = membersover(list, k + 1, member);
+    const std::uint64_t p = list.primes[k], quotient = setlimitinteger / p;
+    for (std::uint64_t m = member; m <= quotient;) {
+        m *= p;
+        count += membersover(list, k + 1, m);
+    }
+    return count;
+}
+
+}  // namespace
+
+std::uint64_t setbytes(numberset set) {
+    if (set == numberset::allintegers) return 0;
+    const primelist all = primesof(set);
+    const std::uint64_t members = membersover(all, 1, 1);
+    std::uint64_t table = keepsdoubles(set) ? sizeof(double) * (members + 2) : sizeof(std::uint32_t) * (members + 2);
+    if (!keepsdoubles(set)) {
+        primelist cofactors;
+        for (std::size_t k = 2; k < all.count; ++k) cofactors.primes[cofactors.count++] = all.primes[k];
+        table += sizeof(double) * (membersover(cofactors, 1, 1) + 1);
+    }
+    primelist others;
+    for (std::size_t k = 1; k < all.count; ++k) others.primes[others.count++] = all.primes[k];
+    const split s = choosesplit(others, members);
+    const std::uint64_t buckets = std::uint64_t{1} << std::max(bucketbitsfor(s.indexedcount), coarsebits);
+    return table + s.indexedcount * (sizeof(smoothratios::entry) + sizeof(smoothratios::shape)) +
+           (buckets + 1) * sizeof(std::uint32_t) + s.listedcount * sizeof(listedratio);
+}
 
 }  // namespace fractions::detail

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "numbersets.h"
 
@@ -70,7 +69,8 @@ ratiovalue valueof(const primegroup &g, Code code) {
 // denominator: a partner whose parts are all too large for the listed ratio
 // at hand (their product beyond 2^53) is no partner. The entries of the
 // buckets that pass lie far apart in memory: those of a batch of listed
-// ratios are fetched all at once, before any of them is read.
+// ratios are fetched all at once, before any of them is read, and the
+// bucket words some listed ratios ahead of the one at hand.
 struct listedratio {
     double log2value;
     double height;  // log2 of numerator times denominator
@@ -98,12 +98,12 @@ struct smoothratios {
     };
     static constexpr int sizebits = 8;
     int bucketbits = 0;
-    std::vector<entry> entries;  // the indexed ratios
-    std::vector<shape> shapes;
+    tablearray<entry> entries;  // the indexed ratios
+    tablearray<shape> shapes;
     // Per bucket, and one past the last: first entry << 8 | (numerator size
     // << 4) | denominator size.
-    std::vector<std::uint32_t> buckets;
-    std::vector<listedratio> listedratios;
+    tablearray<std::uint32_t> buckets;
+    tablearray<listedratio> listedratios;
 
     // The widest window, in log2, whose fractions are gathered: wider ones
     // hold too many candidates to be worth it, and are walked. After a walk
@@ -119,8 +119,13 @@ struct smoothratios {
 // The ratios of a smooth set, made on first use and kept, constant, like its
 // table; nullptr for the set of all integers.
 const smoothratios *smoothratiosof(numberset set);
-// Made anew, for a set of two primes or more.
-std::unique_ptr<smoothratios> makesmoothratios(numberset set);
+// Made anew, for a set of two primes or more with this many members.
+std::unique_ptr<smoothratios> makesmoothratios(numberset set, std::uint32_t members);
+
+// The bytes that a set's table and ratios hold once made (their making takes
+// more for a while), counted without making them: for the message where they
+// do not fit in memory. 0 for the set of all integers.
+std::uint64_t setbytes(numberset set);
 
 // The position of a log2 value (of at most 108 in size) on the circle of
 // the period, in units of 2^-32 of it, from log2 value / period.
@@ -198,7 +203,7 @@ bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&
         std::uint32_t start, first, end;  // the arc, and the entries of a bucket in it
         double tallest;                   // the bound for the indexed ratio's height and distance
     };
-    constexpr std::size_t batch = 32;
+    constexpr std::size_t batch = 32, bucketsahead = 16;
     cell pending[batch * 2];
     std::size_t count = 0;
     const auto readcells = [&]() {
@@ -216,7 +221,12 @@ bool forsmoothfractions(const smoothratios &r, double low, double high, Visit &&
         count = 0;
         return true;
     };
-    for (const listedratio &l : r.listedratios) {
+    const listedratio *const listed = r.listedratios.data();
+    const std::size_t listedcount = r.listedratios.size();
+    for (std::size_t k = 0; k < listedcount; ++k) {
+        if (k + bucketsahead < listedcount)
+            __builtin_prefetch(&r.buckets[r.bucketof(lowposition + listed[k + bucketsahead].shift)]);
+        const listedratio &l = listed[k];
         if (l.height > tallest) continue;
         const double pairtallest = tallest - l.height + halfwidth;
         const std::uint32_t start = lowposition + l.shift;

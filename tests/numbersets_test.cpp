@@ -15,7 +15,7 @@ namespace {
 
 struct tablecase {
     double numtype;
-    const std::vector<double> *table;
+    const tablearray<double> *table;
     std::size_t values;
     std::vector<double> first12;
     std::vector<double> last3;
@@ -36,7 +36,7 @@ TEST(NumberSets, TablesHoldTheSmoothNumbersUpTo2Pow53BetweenTwoZeros) {
     };
     std::size_t total = 0;
     for (const tablecase &c : cases) {
-        const std::vector<double> &t = *c.table;
+        const tablearray<double> &t = *c.table;
         EXPECT_EQ(smoothtable(*setofcode(c.numtype)), c.table);
         ASSERT_EQ(t.size(), c.values + 2);
         total += t.size();
@@ -86,16 +86,24 @@ TEST(NumberSets, SetsOfPrimesHoldTheirMembersUpTo2Pow53BetweenTwoZeros) {
 }
 
 // The codes that every other set is kept in, made for the sets of the menu
-// too, give their tables slot by slot; the menu's sets themselves keep the
-// doubles.
+// too, give their tables slot by slot; the menu's sets up to the 11-smooth
+// numbers keep the doubles, and the table that the walk reads in the
+// 13-smooth numbers, their codes, is theirs slot by slot.
 TEST(NumberSets, CodedTablesOfTheMenusSetsAreTheirTables) {
     for (double code : {2, 3, 4, 5, 6}) {
         SCOPED_TRACE(code);
         const codedset coded = generatecoded(*setofcode(code));
-        const std::vector<double> &doubles = *smoothtable(*setofcode(code));
+        const tablearray<double> &doubles = *smoothtable(*setofcode(code));
         ASSERT_EQ(coded.table.slots, doubles.size());
         for (std::uint32_t i = 0; i < coded.table.slots; ++i) ASSERT_EQ(coded.table[i], doubles[i]) << i;
-        EXPECT_EQ(settableof(*setofcode(code))->values, doubles.data());
+        const settable &kept = *settableof(*setofcode(code));
+        if (code < 6) {
+            EXPECT_EQ(kept.values, doubles.data());
+            continue;
+        }
+        EXPECT_EQ(kept.values, nullptr);
+        ASSERT_EQ(kept.slots, doubles.size());
+        for (std::uint32_t i = 0; i < kept.slots; ++i) ASSERT_EQ(kept[i], doubles[i]) << i;
     }
 }
 

@@ -365,14 +365,14 @@ TEST(Log2Sweep, SmoothPairs) {
     checker c;
     {
         sweepreport r{"quotients of smooth numbers", c};
-        const std::vector<double> &three = _3smooth();
+        const tablearray<double> &three = _3smooth();
         for (std::size_t i = 1; i + 1 < three.size(); ++i) {
             for (std::size_t j = 1; j + 1 < three.size(); ++j) {
                 c.check(static_cast<double>(extended(three[i]) / extended(three[j])));
             }
         }
         std::mt19937_64 random(1235);
-        for (const std::vector<double> *table : {&_5smooth(), &_7smooth(), &_11smooth(), &_13smooth()}) {
+        for (const tablearray<double> *table : {&_5smooth(), &_7smooth(), &_11smooth(), &_13smooth()}) {
             const std::size_t members = table->size() - 2;
             for (int n = 0; n < 1000000; ++n) {
                 const double a = (*table)[1 + random() % members],

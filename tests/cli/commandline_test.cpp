@@ -24,13 +24,15 @@ const std::optional<double> none;
 const std::string usage =
     "usage: fractions [--list] [--rows N|all] [--format F] [--max-denominator N]\n"
     "                 [--within E] [NUMBER [SET [MEASURE]]]\n";
+const std::string scaleusage = "   or: fractions [options] --scale FILE|--edo N [SET [MEASURE]]\n";
 
-// A usage error: its line and the usage on standard error, status 2, nothing else.
-void expectusageerror(const commandline &parsed, const std::string &err) {
+// A usage error: its line and the usage on standard error (with the scale's
+// form after a scale's error), status 2, nothing else.
+void expectusageerror(const commandline &parsed, const std::string &err, const std::string &more = "") {
     EXPECT_TRUE(parsed.finished);
     EXPECT_EQ(parsed.status, 2);
     EXPECT_EQ(parsed.out, "");
-    EXPECT_EQ(parsed.err, err + "\n" + usage);
+    EXPECT_EQ(parsed.err, err + "\n" + usage + more);
 }
 
 TEST(CommandLine, EachArgumentAnswersItsQuestionByTheDialoguesRules) {
@@ -149,6 +151,11 @@ TEST(CommandLine, TakesTheListingOptions) {
         {{"--rows", "10"}, false, false, 10, listformat::text},
         {{"--rows=007"}, false, false, 7, listformat::text},
         {{"--rows", "18446744073709551615"}, false, false, 18446744073709551615u, listformat::text},
+        // Whole numbers in the number reader's forms; from 2^64 up, the largest count.
+        {{"--rows", "1e3"}, false, false, 1000, listformat::text},
+        {{"--rows", "2^10"}, false, false, 1024, listformat::text},
+        {{"--rows", "+5"}, false, false, 5, listformat::text},
+        {{"--rows", "18446744073709551616"}, false, false, 18446744073709551615u, listformat::text},
         {{"--rows", "all"}, false, true, 25, listformat::text},
         {{"--rows", "all", "--rows", "3"}, false, false, 3, listformat::text},  // the later one counts
         {{"--format", "csv"}, false, false, 25, listformat::csv},
@@ -184,6 +191,11 @@ TEST(CommandLine, TakesTheBoundsOfTheListing) {
         {{"--within", " 1e-3 "}, nodenominator, 1e-3},
         {{"--within", "-0"}, nodenominator, -0.0},
         {{"--within", "1e-9", "--max-denominator", "18446744073709551615"}, 18446744073709551615u, 1e-9},
+        {{"--max-denominator", "1e6"}, 1000000, noerror},
+        {{"--max-denominator", "10^6"}, 1000000, noerror},
+        {{"--max-denominator", " 1.5e3 "}, 1500, noerror},
+        {{"--max-denominator", "(1+sqrt(5))^2+(1-sqrt(5))^2"}, 12, noerror},
+        {{"--max-denominator", "1e30"}, 18446744073709551615u, noerror},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(describe(c.arguments));
@@ -215,20 +227,23 @@ TEST(CommandLine, AnUnknownOptionOrABadValueGetsItsErrorAndTheUsageLine) {
         {{"--list=\x1b[2J\x9b"}, "fractions: Could not convert: --list = \\x1B[2J\\x9B"},  // CLI11's message
         {{"--rows", "0"}, rows + "\"0\""},
         {{"--rows", "-1"}, rows + "\"-1\""},
-        {{"--rows", "+5"}, rows + "\"+5\""},
         {{"--rows", "2.5"}, rows + "\"2.5\""},
-        {{"--rows", "18446744073709551616"}, rows + "\"18446744073709551616\""},
+        {{"--rows", "1e-3"}, rows + "\"1e-3\""},
         {{"--rows", "All"}, rows + "\"All\""},
         {{"--rows"}, "fractions: --rows: 1 required N|all missing"},
-        {{"--format", "xml"}, "fractions: --format: must be text, csv, json or svg, not \"xml\""},
+        {{"--format", "xml"}, "fractions: --format: must be text, csv, json or svg (or scl, with a scale), not \"xml\""},
+        {{"--format", "CSV"}, "fractions: --format: must be text, csv, json or svg (or scl, with a scale), not \"CSV\""},
         {{"--format"}, "fractions: --format: 1 required text|csv|json|svg missing"},
         {{"--max-denominator", "0"}, "fractions: --max-denominator: must be a whole number from 1 up, not \"0\""},
-        {{"--max-denominator", "1e3"}, "fractions: --max-denominator: must be a whole number from 1 up, not \"1e3\""},
+        // Not whole, though its double is.
+        {{"--max-denominator", "1e6+1e-12"},
+         "fractions: --max-denominator: must be a whole number from 1 up, not \"1e6+1e-12\""},
+        {{"--max-denominator", "10^6/7"}, "fractions: --max-denominator: must be a whole number from 1 up, not \"10^6/7\""},
+        {{"--max-denominator", "0.5e0"}, "fractions: --max-denominator: must be a whole number from 1 up, not \"0.5e0\""},
         {{"--within", "-1e-3"}, "fractions: --within: must be a number from 0 up, not \"-1e-3\""},
         {{"--within", "x"}, "fractions: --within: must be a number from 0 up, not \"x\""},
         {{"--within", "1e999"}, "fractions: --within: must be a number from 0 up, not \"1e999\""},
         {{"--bogus", "7"}, "fractions: unknown option \"--bogus\""},  // before any answer is read
-        {{"--format", "svg", "--edo", "12"}, "fractions: --format svg plots one number's rows, not a scale"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(describe(c.arguments));
@@ -243,7 +258,7 @@ TEST(CommandLine, HelpFitsAnEightyColumnTerminalAndStartsWithTheUsageLine) {
         EXPECT_TRUE(parsed.finished);
         EXPECT_EQ(parsed.status, 0);
         EXPECT_EQ(parsed.err, "");
-        EXPECT_EQ(parsed.out.substr(0, usage.size()), usage);
+        EXPECT_EQ(parsed.out.substr(0, usage.size() + scaleusage.size()), usage + scaleusage);
         std::istringstream lines(parsed.out);
         for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
         for (const char *topic : {"--rows N|all", "--max-denominator N", "--within E", "13-smooth", "logarithmic",
@@ -298,6 +313,7 @@ TEST(CommandLine, AScaleWithANumberOrScaleOptionsWithoutOneAreUsageErrors) {
         std::string err;
     } cases[] = {
         {{"--format", "scl", "1.5"}, "fractions: --format scl writes a scale: give --scale FILE or --edo N"},
+        {{"--format", "svg", "--edo", "12"}, "fractions: --format svg plots one number's rows, not a scale"},
         {{"--edo", "12", "1.5", "4", "1"}, toomany},
         {{"--edo", "12", "1.5", "4", "1", "7"}, toomany},
         {{"--scale", "a.scl", "--", "1.5", "4", "1"}, toomany},
@@ -310,7 +326,7 @@ TEST(CommandLine, AScaleWithANumberOrScaleOptionsWithoutOneAreUsageErrors) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(describe(c.arguments));
-        expectusageerror(parse(c.arguments), c.err);
+        expectusageerror(parse(c.arguments), c.err, scaleusage);
     }
     const commandline rejected = parse({"--edo", "12", "7"});
     EXPECT_EQ(rejected.status, 1);

@@ -85,6 +85,76 @@ if [ -w /dev/full ]; then
     expect "a full disk" "$(cat "$work/err")" "fractions: the rows could not be written: No space left on device"
 fi
 
+# A write to a regular file that fails (past the largest file the shell
+# allows, SIGXFSZ ignored) leaves no part of a row: the file ends with its
+# last whole row, or is as it was before the run for a scale's file, whether
+# it was written over (>) or appended to (>>). The message names what was
+# not written.
+# redirection | format | the file before (- for empty) | what could not be written
+while read -r redirection format before what; do
+    before=${before#-}
+    printf '%s\n' "$before" | sed '/^$/d' >"$work/limited"
+    if [ "$format" = scl ]; then set -- --edo 5000 --rows 1 --format scl 4 1; else set -- --rows all 1e-9 1 0; fi
+    if [ "$redirection" = '>' ]; then
+        (trap '' XFSZ; ulimit -f 12; exec "$program" "$@" >"$work/limited" 2>"$work/err")
+    else
+        (trap '' XFSZ; ulimit -f 12; exec "$program" "$@" >>"$work/limited" 2>"$work/err")
+    fi
+    status=$?
+    case="$redirection $format, the file too large"
+    expect "$case: status" $status 1
+    expect "$case" "$(cat "$work/err")" "fractions: $what could not be written: File too large"
+    if [ "$format" = scl ]; then
+        expect "$case: the file" "$(cat "$work/limited")" "$before"
+    else
+        expect "$case: what was there" "$(head -c ${#before} "$work/limited")" "$before"
+        expect "$case: the last row whole" "$(tail -c 1 "$work/limited" | od -An -c | tr -d ' ')" '\n'
+        expect "$case: every row whole" "$(grep -v -e '^fraction' -e "^$before\$" "$work/limited" |
+            awk 'NF != 3 { bad = 1 } END { print bad + 0 }')" 0
+    fi
+done <<'CASES'
+> text - the rows
+>> text kept the rows
+> scl - the scale file
+>> scl kept the scale file
+CASES
+if [ -w /dev/full ]; then
+    "$program" --edo 12 --format scl 4 1 >/dev/full 2>"$work/err"
+    expect "a scale's file on a full disk" "$(cat "$work/err")" "fractions: the scale file could not be written: No space left on device"
+fi
+
+# A standard stream closed at start: nothing the program opens takes its
+# number (its own signal pipe would be the output), and rows that have
+# nowhere to go fail as the help does.
+for closed in output "input and output"; do
+    if [ "$closed" = output ]; then
+        timeout 30 "$program" --rows 5 pi 1 0 >&- 2>"$work/err"
+    else
+        timeout 30 "$program" --rows 5 pi 1 0 <&- >&- 2>"$work/err"
+    fi
+    expect "standard $closed closed: status" $? 1
+    expect "standard $closed closed" "$(cat "$work/err")" "fractions: the rows could not be written: Bad file descriptor"
+done
+
+# A piped answer is bounded as the command line bounds NUMBER: an endless
+# one is refused once it is longer.
+yes 1 | tr -d '\n' | timeout 30 "$program" >"$work/out" 2>"$work/err"
+expect "an endless answer: status" "${PIPESTATUS[2]}" 1
+expect "an endless answer" "$(cat "$work/err")" \
+    "fractions: number must be a decimal number, not \"$(printf '1%.0s' $(seq 60))...\": longer than 4096 characters"
+
+# Too little memory for a set's tables: one line, status 1 (where a bounded
+# address space lets the program start at all: a sanitized one does not).
+memory=150000
+if (ulimit -v $memory; exec "$program" --version) >/dev/null 2>&1; then
+    (ulimit -v $memory; exec "$program" --rows 25 --format csv 'e^pi' 31-limit 1 >"$work/out" 2>"$work/err")
+    expect "too little memory: status" $? 1
+    expect "too little memory" "$(cat "$work/err")" "fractions: not enough memory for the set 31-smooth: 196 MB needed"
+else
+    echo "the program does not start in $memory KB of address space: the memory runs skipped"
+    memory=
+fi
+
 # Options: a usage error has status 2; help and version go to standard output.
 "$program" --rows x >"$work/out" 2>"$work/err"
 expect "--rows x: status" $? 2
@@ -264,6 +334,34 @@ waitline measure 13 '^                              1\. all integers$' 1
 waitline measure 1 '^$' 1
 t send-keys -t measure 0 Enter
 waitline measure 30 '^Original number: 3.14159, all integers, linear error$' 20
+
+# Bounds given to the table end its search as they end a listing's.
+t new-session -d -s bounded -x 80 -y 30 "'$program' --max-denominator 113 3.141592653589793 1 0"
+waitscreen bounded "$here/../ui/screens/bounded.txt" 20
+
+# Standard input and error closed at start: the terminal the table opens,
+# and its own pipes, take other numbers.
+t new-session -d -s closed -x 80 -y 30 "echo \$\$ >'$work/closedpid'; exec '$program' 3.14159 1 0 <&- 2>&-"
+waitscreen closed "$here/../ui/screens/firstpage.txt" 20
+if [ -d /proc/self/fd ]; then
+    for fd in 0 2; do
+        expect "the table, descriptor $fd closed at start" "$(readlink "/proc/$(cat "$work/closedpid")/fd/$fd")" /dev/null
+    done
+fi
+
+# Too little memory for the table's set: the line on the terminal as it was
+# found, and no answer to the table's queries left for the shell to read.
+if [ -n "$memory" ]; then
+    t new-session -d -s memory -x 80 -y 30 "$shell"
+    waitline memory 1 '^\$ ?$' 10
+    t send-keys -t memory "(ulimit -v $memory; ./fractions 'e^pi' 31-limit 1); echo status \$?" Enter
+    waitshown memory '^status 1$' 20
+    sleep 0.5  # time for a late answer to reach the shell
+    expect "the table, too little memory" "$(t capture-pane -p -t memory | grep '^fractions')" \
+        "fractions: not enough memory for the set 31-smooth: 196 MB needed"
+    expect "the table, too little memory: the prompt" "$(t capture-pane -p -t memory | sed '/^$/d' | tail -1)" '$'
+    expect "the table, too little memory: the main screen" "$(t display-message -p -t memory '#{alternate_on}')" 0
+fi
 
 if [ "$failures" -eq 0 ]; then
     echo "command line end to end: all passed"

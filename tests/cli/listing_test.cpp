@@ -179,16 +179,18 @@ TEST(Listing, CsvAndJsonGiveThePartsExactlyAndTheTextsAsShown) {
     EXPECT_EQ(listingheader(listformat::json), "");
 }
 
-// The last row each bound lets through, and the number of rows.
+// The last row each bound lets through, and the number of rows. Without
+// --rows a bound ends the rows, however many come before it; with neither,
+// a page does.
 TEST(Listing, BoundsEndTheRowsWhereTheyAreReached) {
-    const std::optional<std::uint64_t> nodenominator;
+    const std::optional<std::uint64_t> nodenominator, norows;
     const std::optional<double> noerror;
     const struct {
         double target;
         int numtype, errortype;
         std::optional<std::uint64_t> maxdenominator;
         std::optional<double> within;
-        std::uint64_t rows;  // --rows, or 0 for all
+        std::optional<std::uint64_t> rows;  // --rows, 0 for all, none when not given
         std::size_t printed;
         const char *last;
     } cases[] = {
@@ -201,14 +203,19 @@ TEST(Listing, BoundsEndTheRowsWhereTheyAreReached) {
         {1.4983070768766815, 6, 1, nodenominator, 0.5, 0, 4, "364÷243"},  // in cents
         {0.75, 2, 0, nodenominator, 0.0, 0, 5, "3÷4"},             // an exact hit
         {1e300, 1, 0, 1, noerror, 0, 2, "1÷1"},  // its last row, ∞÷∞, is beyond every bound
+        {3.141592653589793, 1, 0, 1000000, noerror, norows, 170, "3126535÷995207"},
+        {1.4142135623730951, 1, 0, nodenominator, 1e-12, norows, 26, "1607521÷1136689"},
+        {1.4983070768766815, 6, 1, nodenominator, 0.001, norows, 7, "6874963317376÷4588485305625"},
+        {3.141592653589793, 1, 0, nodenominator, noerror, norows, 25, "54648÷17395"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.target << " in set " << c.numtype << ", measure " << c.errortype
                                         << ", last row " << c.last);
         startlisting();
         listingoptions options;
-        options.allrows = c.rows == 0;
-        options.rows = c.rows;
+        options.allrows = c.rows == std::uint64_t{0};
+        options.rows = c.rows.value_or(pagerows);
+        options.rowsgiven = c.rows.has_value();
         options.maxdenominator = c.maxdenominator;
         options.within = c.within;
         EXPECT_EQ(list({c.target, c.numtype, c.errortype}, options), 0);
@@ -266,6 +273,54 @@ TEST(Listing, ReadsTheAnswersNotGivenAsTheDialogueDoes) {
         EXPECT_EQ(streams.error, c.err);
         EXPECT_EQ(streams.listing, c.status == 0);
     }
+}
+
+// An answer is no longer than the command line's NUMBER may be: a longer
+// one is refused once 4097 characters of it have come.
+TEST(Listing, RefusesAnAnswerLongerThanTheCommandLinesNumber) {
+    const std::string longest(4096, '0'), longer(4097, '0');
+    const std::string quoted = '"' + std::string(60, '0') + "...\": longer than 4096 characters\n";
+    const struct {
+        std::string input;
+        int status;
+        std::string err;
+    } cases[] = {
+        {longest + " 2 0", 0, ""},
+        {longer + " 2 0", 1, "fractions: number must be a decimal number, not " + quoted},
+        {longer + std::string(100000, '0'), 1, "fractions: number must be a decimal number, not " + quoted},
+        {"1.5 " + longer + " 0", 1, "fractions: set must be 1 to 6, not " + quoted},
+        {"1.5 2 " + longer, 1, "fractions: measure must be 0 (linear) or 1 (logarithmic), not " + quoted},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input.size());
+        startlisting();
+        EXPECT_EQ(list({}, rows(3), c.input), c.status);
+        EXPECT_EQ(streams.error, c.err);
+    }
+}
+
+// No fraction is a finite number of cents from 0: the listing says so rather
+// than print a header alone.
+TEST(Listing, RefusesTheLogarithmicErrorFromZero) {
+    const struct {
+        givenanswers given;
+        const char *input;
+    } cases[] = {
+        {{0.0, 1, 1}, ""},
+        {{-0.0, 6, 1}, ""},
+        {{}, "1e-999 2 1"},  // a decimal below the smallest double is 0, as typed
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        startlisting();
+        EXPECT_EQ(list(c.given, allrows(), c.input), 1);
+        EXPECT_EQ(streams.output, "");
+        EXPECT_EQ(streams.error,
+                  "fractions: the logarithmic error from 0 is undefined: no fraction is a finite number of cents from 0\n");
+    }
+    startlisting();
+    EXPECT_EQ(list({0.0, 1, 0}, allrows()), 0);
+    EXPECT_EQ(lines(streams.output).size(), 3u);  // the header, 0÷0 and 0÷1
 }
 
 // Takes word off the front of text, if it stands there.
@@ -432,6 +487,26 @@ TEST(Listing, ReportsRowsThatCannotBeWritten) {
     EXPECT_EQ(streams.error, "fractions: the rows could not be written: No space left on device\n");
 }
 
+// What could not be written is named: a scale's rows, or its file.
+TEST(Listing, ReportsAScalesRowsOrFileThatCannotBeWritten) {
+    const struct {
+        listformat format;
+        const char *what;
+    } cases[] = {
+        {listformat::text, "the rows"},
+        {listformat::csv, "the rows"},
+        {listformat::scl, "the scale file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        startlisting();
+        streams.writefailure = "File too large";
+        std::istringstream in;
+        EXPECT_EQ(listscale(rows(1, c.format), *equaldivision("12"), {{}, 4, 1}, in, steppingclock), 1);
+        EXPECT_EQ(streams.error, std::string("fractions: ") + c.what + " could not be written: File too large\n");
+    }
+}
+
 // ---- Scales
 
 int listthescale(const scale &s, const givenanswers &given, const listingoptions &options,
@@ -452,6 +527,7 @@ listingoptions bounded(listformat format, std::uint64_t rows, std::optional<std:
     options.format = format;
     options.allrows = rows == 0;
     options.rows = rows;
+    options.rowsgiven = true;
     options.maxdenominator = maxdenominator;
     options.within = within;
     return options;

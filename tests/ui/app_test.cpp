@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -566,6 +567,38 @@ TEST(FillPhase, SearchEndingEarlyRemovesTheNoticeAndLeavesTheKeysIdle) {
         holdboth();
         for (int frame = 0; frame < 3; ++frame) keypass(run);
         EXPECT_EQ(memory.snapshots.size(), 3u + c.transfers);
+    }
+}
+
+// The bounds given on the command line end the table's search as they end
+// a listing's: the row beyond a denominator bound is not shown, the one
+// within an error bound and the last of --rows are; the notice goes.
+TEST(FillPhase, TheBoundsGivenEndTheSearch) {
+    const std::optional<std::uint64_t> none;
+    const std::optional<double> noerror;
+    const struct {
+        rowbounds bounds;
+        std::size_t rows;
+        const char *last;
+    } cases[] = {
+        {{none, 113, noerror}, 17, "355÷113"},
+        {{none, 1000000, noerror}, 170, "3126535÷995207"},
+        {{5, none, noerror}, 5, "13÷4"},
+        {{none, none, 1e-3}, 10, "201÷64"},
+        {{40, 1000, 1e-9}, 17, "355÷113"},  // whichever comes first
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.last);
+        startfresh();
+        tablerun run;
+        run.table.bounds = c.bounds;
+        ASSERT_TRUE(answer(run, "3.141592653589793 1 0"));
+        fillphase(run);
+        findrows(run, SIZE_MAX);
+        EXPECT_TRUE(run.table.flag);
+        ASSERT_EQ(run.table.rows.size(), c.rows);
+        EXPECT_EQ(fractions::texts(run.table.rows.back()).fraction, c.last);
+        EXPECT_EQ(lastshown().find("This table may be incomplete"), std::string::npos);
     }
 }
 
