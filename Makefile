@@ -5,7 +5,8 @@
 # builds the web page, `make bench` builds the
 # benchmarks, `make install PREFIX=...` installs the program, its manual
 # page, the library with its CMake package and pkg-config file, and the
-# Python module. The first three first install the Debian packages they need
+# Python module. `make run`, `make test`, `make web` and `make bench` first
+# install the Debian packages they need
 # (.ci/packages), or name the command that would.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake

@@ -542,7 +542,7 @@ int listing(const listingoptions &options, const givenanswers &given, std::istre
     beginrun(run, listingheader(options.format));
     const stop why = listrows(run);
     // The plot is written whole, once its rows are all there.
-    if (why == stop::finished && options.format == listformat::svg) appendplot(run.pending, run.plot, search);
+    if (why == stop::finished && options.format == listformat::svg) appendplot(run.pending, run.plot, *search);
     return endrun(run, why);
 }
 

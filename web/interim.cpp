@@ -29,6 +29,34 @@ bool readwhole(std::string_view digits, std::uint64_t &value) {
     return r.ec == std::errc{} && r.ptr == end;
 }
 
+// A number as the command line reads NUMBER, or nothing where it is refused.
+std::optional<double> numberof(const std::string &text) {
+    try {
+        return fractions::readnumber(text);
+    } catch (const std::invalid_argument &) {
+        return std::nullopt;
+    }
+}
+
+// A count or a bound: a whole number from 1 up, in digits or in a form of
+// the number reader whose exact value is whole (1e6, 10^6); from 2^64 up the
+// largest count.
+bool readcount(std::string_view text, std::uint64_t &count) {
+    constexpr double beyondcounts = 18446744073709551616.0;
+    if (readwhole(text, count)) return count > 0;
+    const std::optional<double> value = numberof(std::string(text));
+    if (!value || !(*value >= 1) || std::floor(*value) != *value) return false;
+    if (*value >= beyondcounts) {
+        count = UINT64_MAX;
+        return true;
+    }
+    count = static_cast<std::uint64_t>(*value);
+    // The double may be the rounding of a value that is not whole: the
+    // difference, read exactly, must be 0 (or too small to tell).
+    const std::optional<double> difference = numberof("(" + std::string(text) + ")-" + std::to_string(count));
+    return !difference || *difference == 0;
+}
+
 }  // namespace
 
 webbounds readbounds(const char *rows, const char *maxdenominator, const char *within) {
@@ -37,11 +65,11 @@ webbounds readbounds(const char *rows, const char *maxdenominator, const char *w
     std::uint64_t value = 0;
     b.allrows = rowstext == "all";
     if (!rowstext.empty() && !b.allrows) {
-        if (!readwhole(rowstext, value) || value == 0) refuse("--rows", "a whole number from 1 up, or all", rowstext);
+        if (!readcount(rowstext, value)) refuse("--rows", "a whole number from 1 up, or all", rowstext);
         b.rows = value;
     }
     if (!maxtext.empty()) {
-        if (!readwhole(maxtext, value) || value == 0) refuse("--max-denominator", "a whole number from 1 up", maxtext);
+        if (!readcount(maxtext, value)) refuse("--max-denominator", "a whole number from 1 up", maxtext);
         b.maxdenominator = value;
     }
     if (!withintext.empty()) {
@@ -58,7 +86,7 @@ webbounds readbounds(const char *rows, const char *maxdenominator, const char *w
 
 webbounds listingbounds(webbounds b) {
     constexpr std::uint64_t listingrows = 25;
-    if (!b.rows && !b.allrows) b.rows = listingrows;
+    if (!b.rows && !b.allrows && !b.maxdenominator && !b.within) b.rows = listingrows;
     return b;
 }
 

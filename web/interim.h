@@ -32,7 +32,8 @@ struct webbounds {
 // line's message.
 webbounds readbounds(const char *rows, const char *maxdenominator, const char *within);
 
-// The same bounds as the listing takes them: 25 rows where none are given.
+// The same bounds as the listing takes them: 25 rows where neither rows nor
+// another bound is given.
 webbounds listingbounds(webbounds b);
 
 bool beyondbounds(const webbounds &b, const fractions::row &r);

@@ -40,7 +40,7 @@ function address(q) {
 
 // The command line of a question, its options first.
 function argumentsof(q, rows) {
-  const options = ['--list', '--rows', rows];
+  const options = rows === undefined ? ['--list'] : ['--list', '--rows', rows];
   for (const k of ['max-denominator', 'within']) if (q[k] !== undefined) options.push('--' + k, q[k]);
   return [...options, '--', q.number, q.set ?? '1', q.measure ?? '0'];
 }
@@ -111,7 +111,7 @@ const questions = [
   {q: {number: '701.955c', set: '5', measure: '1'}, rows: 25},
   {q: {number: '123456.789', set: '6', measure: '1'}, rows: 40},
   {q: {number: '(1+sqrt(5))/2', set: '1', measure: '0', rows: '12'}},
-  {q: {number: 'pi', set: '1', measure: '0', rows: 'all', 'max-denominator': '100000'}},
+  {q: {number: 'pi', set: '1', measure: '0', 'max-denominator': '1e5'}},  // a bound alone lists until it
   {q: {number: '1.4983070768766815', set: '6', measure: '1', rows: 'all', within: '0.5'}},
   {q: {number: '7\\12', set: '2.3.7', measure: '1'}, rows: 25},
   {q: {number: '0.7071067811865476', set: '17-limit', measure: '1'}, rows: 25},
@@ -222,7 +222,7 @@ test('a bad question shows the command line\'s message and no table', async () =
     {number: '1.5', set: '7', measure: '0'},
     {number: '1.5', set: '1', measure: '2'},
     {number: '1.5', set: '1', measure: '0', rows: '0'},
-    {number: '1.5', set: '1', measure: '0', 'max-denominator': '0'},
+    {number: '1.5', set: '1', measure: '0', 'max-denominator': '10^6/7'},
     {number: '1.5', set: '1', measure: '0', within: 'x'},
     {number: '1.5', set: '1', measure: '0', rows: '2\u202E\u0001'},  // quoted as the command line quotes
   ];
@@ -266,7 +266,7 @@ const scalecases = [
   {name: 'many.scl', text: '!\nmany\n 1\n 1/3000\n', address: 'set=1&measure=0&rows=1200', args: ['--rows', '1200']},
   {edo: '12', address: 'set=3&measure=1&within=1', args: ['--within', '1']},
   {edo: '13<3>', address: 'set=5&measure=1&rows=2', args: ['--rows', '2']},
-  {edo: '5', address: 'set=1&measure=1&rows=all&max-denominator=100', args: ['--rows', 'all', '--max-denominator', '100']},
+  {edo: '5', address: 'set=1&measure=1&max-denominator=100', args: ['--max-denominator', '100']},
 ];
 
 async function scaledownload(page, format) {
