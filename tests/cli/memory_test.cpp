@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/listing.h"
 #include "app/memory.h"
 #include "search/numbersets.h"
+#include "search/systempages.h"
 #include "ui/uifixture.h"
 
 namespace {
@@ -37,6 +39,14 @@ void operator delete(void *p) noexcept {
     std::free(block);
 }
 void operator delete(void *p, std::size_t) noexcept { operator delete(p); }
+
+// The sets' tables take their memory from the system's pages, counted here
+// too: this program's own back end of search/systempages.h, which the linker
+// takes in place of the one in the library's archive.
+namespace fractions::detail {
+void *takepages(std::size_t bytes) { return std::memset(::operator new(bytes), 0, bytes); }
+void givepages(void *pages, std::size_t) noexcept { ::operator delete(pages); }
+}  // namespace fractions::detail
 
 namespace {
 
