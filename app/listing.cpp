@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "answers.h"
+#include "plotlisting.h"
 #include "library/rows.h"
 #include "memory.h"
 #include "search/numbersets.h"
@@ -156,7 +157,8 @@ char *rowline(char *at, listformat format, const fractions::row &r) {
     case listformat::text: return textrow(at, r);
     case listformat::csv: return csvrow(at, r);
     case listformat::json: return jsonrow(at, r);
-    case listformat::scl: break;  // a scale's file has no line a row
+    case listformat::scl:  // a scale's file and a plot have no line a row
+    case listformat::svg: break;
     }
     return at;
 }
@@ -168,7 +170,8 @@ std::string listingheader(listformat format) {
     case listformat::text: return textheader();
     case listformat::csv: return "numerator,denominator,number,error,step\r\n";
     case listformat::json:
-    case listformat::scl: break;
+    case listformat::scl:
+    case listformat::svg: break;
     }
     return "";
 }
@@ -219,7 +222,8 @@ std::string scalerowprefix(listformat format, std::uint64_t degree, const scalep
     case listformat::csv: return std::to_string(degree) + ',' + p.text + ',';
     case listformat::json: return "{\"degree\":" + std::to_string(degree) + ",\"pitch\":\"" + jsontext(p.text) + "\",";
     case listformat::text:
-    case listformat::scl: break;
+    case listformat::scl:
+    case listformat::svg: break;
     }
     return "";
 }
@@ -330,6 +334,7 @@ struct listingrun {
     progressline progress{};
     std::uint64_t rows = 0;                // of the search being listed
     std::optional<fractions::row> last{};  // the last of them
+    plotrows plot{};        // with --format svg, the rows for the plot at the end
     std::string pending{};  // whole rows not written yet
     std::string reason{};   // why the rows could not be written, or the scale not listed whole
     const extendedmode mode{};  // the rows' texts are made in the modes of the digits, held for the run
@@ -381,6 +386,7 @@ void drawprogress(listingrun &run, std::uint64_t now) {
 }
 
 void appendrow(listingrun &run, const fractions::row &r) {
+    if (run.options.format == listformat::svg) return keepforplot(run.plot, r);
     if (!run.listed) return appendlistingrow(run.pending, run.options.format, r);
     appendscalerow(run.pending, run.options.format, run.rowprefix, r);
 }
@@ -534,7 +540,10 @@ int listing(const listingoptions &options, const givenanswers &given, std::istre
     }
     run.search = &*search;
     beginrun(run, listingheader(options.format));
-    return endrun(run, listrows(run));
+    const stop why = listrows(run);
+    // The plot is written whole, once its rows are all there.
+    if (why == stop::finished && options.format == listformat::svg) appendplot(run.pending, run.plot, *search);
+    return endrun(run, why);
 }
 
 int listscale(const listingoptions &options, const scale &s, const givenanswers &given, std::istream &input,

@@ -106,6 +106,20 @@ tabletexts tabletextsof(const row &r);
 // A number as the table's fields show it, as in the status line.
 std::string numbertext(double x);
 
+// The line under the table that names its question, such as "Original
+// number: 3.14159, all integers, linear error".
+std::string statusline(double number, numberset set, measure m);
+
+// A plot of rows, as an SVG image of its own: the size of each row's error
+// against its denominator, both axes logarithmic with a line at each power of
+// ten, the points joined in the order found, so that the fall of the error
+// can be seen. Each point holds its row's fraction and error as its title
+// (the name a pointer over it shows); a row with no error (0/0), an error of
+// 0 or an infinite part has no point. The image is titled with the number,
+// the set and the measure as the table's status line names them. The same
+// rows give the same bytes on every platform. Appended to `out`.
+void writeplot(std::string &out, const row *rows, std::size_t count, double number, numberset set, measure m);
+
 // One search, from its first row to its end: an exact hit, or the set run out
 // (which the set of all integers reaches only after some 2^54 steps).
 class search {
