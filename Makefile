@@ -1,10 +1,12 @@
 # A thin front over CMake: `make run` builds the tool alone and starts it,
 # `make test` builds and runs every test (plain, with the software extended
-# arithmetic, sanitized, fuzzed, and for Windows, ARM64, 32-bit ARM and s390x
-# when their cross compilers are present), `make bench` builds the
+# arithmetic, sanitized, fuzzed, for Windows, ARM64, 32-bit ARM and s390x
+# when their cross compilers are present, and the web page's), `make web`
+# builds the web page, `make bench` builds the
 # benchmarks, `make install PREFIX=...` installs the program, its manual
 # page, the library with its CMake package and pkg-config file, and the
-# Python module. The first three first install the Debian packages they need
+# Python module. `make run`, `make test`, `make web` and `make bench` first
+# install the Debian packages they need
 # (.ci/packages), or name the command that would.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
@@ -81,8 +83,28 @@ test-aarch64 test-armhf test-s390x: test-%: build
 test:
 	$(SETUP) test
 	$(MAKE) --no-print-directory test-native test-soft test-sanitize test-fuzz test-windows test-aarch64 \
-	  test-armhf test-s390x
+	  test-armhf test-s390x test-web
 
 clean:
 	rm -rf build build-soft build-sanitize build-fuzz build-windows build-aarch64 build-armhf \
 	  build-s390x
+
+# The web page: the library compiled to WebAssembly with emscripten, the site
+# in build-web/site/ (index.html and its files, and fractions.html, the page
+# as one file). Its tests, last in `make test`, build the arithmetic's tests
+# for node too, and drive the page in headless Chromium against the native
+# program.
+.PHONY: web test-web clean-web
+WEBENV = NODE_PATH=/usr/share/nodejs
+web:
+	$(SETUP) web
+	$(WEBENV) emcmake $(CMAKE) -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=/usr \
+	  -DBUILD_TESTING=OFF
+	$(WEBENV) $(CMAKE) --build build-web -j $(JOBS) --target site
+
+test-web: build
+	JOBS=$(JOBS) bash tests/web/run.sh
+
+clean: clean-web
+clean-web:
+	rm -rf build-web

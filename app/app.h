@@ -29,13 +29,11 @@ inline std::size_t pagefirst(const viewstate &view) { return static_cast<std::si
 
 // The table's search and what it has found: the rows in the order found,
 // and whether the search has ended (by itself, or at one of the bounds it
-// is opened with); with the number as the status line shows it, made once
-// from the first answer.
+// is opened with).
 struct tablestate {
     std::optional<fractions::search> search;
     std::vector<fractions::row> rows;
     bool flag = false;
-    std::string targettext;
     fractions::options bounds{};
 };
 

@@ -69,6 +69,8 @@ read from standard input (such as: echo 3.14159 1 0 | fractions).
                   text  the table's three columns, after a header line
                   csv   numerator,denominator,number,error,step (RFC 4180)
                   json  one object a line, with the same five fields
+                  svg   a plot of the rows' errors against their
+                        denominators, an SVG image
                 with a scale, csv and json begin with degree,pitch, and
                   scl   writes a Scala file of each degree's last row
   -h, --help    show this help and exit
@@ -86,8 +88,9 @@ reader has gone away ends at once, silently.
 
 constexpr char allrows[] = "all";
 
-const char *const formatnames[] = {"text", "csv", "json", "scl"};
-constexpr listformat formats[] = {listformat::text, listformat::csv, listformat::json, listformat::scl};
+const char *const formatnames[] = {"text", "csv", "json", "scl", "svg"};
+constexpr listformat formats[] = {listformat::text, listformat::csv, listformat::json, listformat::scl,
+                                  listformat::svg};
 
 bool readformat(const std::string &text, listingoptions &options) {
     for (std::size_t i = 0; i < std::size(formats); ++i)
@@ -267,12 +270,13 @@ commandline parsecommandline(int argc, const char *const *argv) {
     // scl is a format for a scale alone; the options are all parsed when
     // the values are checked.
     app.add_option("--format", value)
-        ->type_name("text|csv|json")
+        ->type_name("text|csv|json|svg")
         ->check(CLI::Validator(
             [&app, &c](std::string &text) {
                 if (readformat(text, c.listing)) return std::string();
                 return std::string("must be ") +
-                       (scalegiven(app) ? "text, csv, json or scl" : "text, csv or json (or scl, with a scale)") +
+                       (scalegiven(app) ? "text, csv, json or scl"
+                                        : "text, csv, json or svg (or scl, with a scale)") +
                        ", not " + fractions::quoted(text);
             },
             ""))
@@ -291,6 +295,8 @@ commandline parsecommandline(int argc, const char *const *argv) {
     const bool withscale = scalegiven(app);
     if (c.listing.format == listformat::scl && !withscale)
         return usagefailure(c, "--format scl writes a scale: give --scale FILE or --edo N", true);
+    if (c.listing.format == listformat::svg && withscale)
+        return usagefailure(c, "--format svg plots one number's rows, not a scale", true);
     if (withscale && app.count("MEASURE") > 0) return usagefailure(c, toomanyforscale(texts[2]), true);
     if (app.count("--scale") > 0) c.scalefile = scalefile;
 

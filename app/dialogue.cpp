@@ -68,7 +68,6 @@ bool dialogue(tablerun &run, std::istream &input, const givenanswers &given) {
     writetext(c, questionrow, 0, numberquestion);
     if (given.target) target = *given.target;
     else takeanswer(a, target);
-    run.table.targettext = fractions::numbertext(target);
     run.view.scrollpoint = 1.0;
 
     writesetmenu(c);

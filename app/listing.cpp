@@ -11,6 +11,7 @@
 
 #include "answers.h"
 #include "memory.h"
+#include "plotlisting.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ fractions::lineformat lineformatof(listformat format) {
     case listformat::csv: return fractions::lineformat::csv;
     case listformat::json: return fractions::lineformat::json;
     case listformat::text:
-    case listformat::scl: break;
+    case listformat::scl:
+    case listformat::svg: break;
     }
     return fractions::lineformat::text;
 }
@@ -135,6 +137,7 @@ struct listingrun {
     progressline progress{};
     std::uint64_t rows = 0;                // of the search being listed
     std::optional<fractions::row> last{};  // the last of them
+    plotrows plot{};        // with --format svg, the rows for the plot at the end
     std::string pending{};  // whole rows not written yet
     std::string reason{};   // why the rows could not be written, or the scale not listed whole
 };
@@ -185,6 +188,7 @@ void drawprogress(listingrun &run, std::uint64_t now) {
 }
 
 void appendrow(listingrun &run, const fractions::row &r) {
+    if (run.options.format == listformat::svg) return keepforplot(run.plot, r);
     if (run.options.format == listformat::scl) return;  // a scale's file has no line a row
     run.line.resize(run.rowprefix.size() + fractions::longestline);
     run.pending.append(run.line.data(), fractions::writeline(r, run.format, run.line.data(), run.rowprefix));
@@ -323,8 +327,12 @@ int listing(const listingoptions &options, const givenanswers &given, std::istre
         return rejectstatus;
     }
     run.search = &*search;
-    beginrun(run, fractions::header(run.format));
-    return endrun(run, listrows(run));
+    // A plot has no header: it is written whole, once its rows are all there.
+    const bool plot = options.format == listformat::svg;
+    beginrun(run, plot ? "" : fractions::header(run.format));
+    const stop why = listrows(run);
+    if (why == stop::finished && plot) appendplot(run.pending, run.plot, *search);
+    return endrun(run, why);
 }
 
 int listscale(const listingoptions &options, const fractions::scale &s, const std::string &origin,

@@ -10,8 +10,9 @@
 // The listing: the rows of the table printed one a line, for a pipe, a file
 // or another program, instead of the screen.
 
-// scl is a scale's file (listscale): a Scala file of each degree's last row.
-enum class listformat { text, csv, json, scl };
+// scl is a scale's file (listscale): a Scala file of each degree's last row;
+// svg a plot of one number's rows (plotlisting.h).
+enum class listformat { text, csv, json, scl, svg };
 
 // The options of the rows, for the listing and the table alike.
 struct listingoptions {

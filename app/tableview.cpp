@@ -67,11 +67,10 @@ void blankscreen(consolestate &c) {
     for (int row = 0; row < screenheight; ++row) blankcolumns(c, row, screenwidth);
 }
 
-// The status line, with the number as the dialogue wrote it down.
+// The status line, as the library writes it for every face.
 void writestatusline(tablerun &run, int row) {
     const fractions::search &s = *run.table.search;
-    const std::string text = "Original number: " + run.table.targettext + ", " + s.set().label() + ", " +
-                             fractions::label(s.errormeasure()) + " error";
+    const std::string text = fractions::statusline(s.number(), s.set(), s.errormeasure());
     writetext(run.console, row, 0, text.data(), text.size());
 }
 

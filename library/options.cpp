@@ -1,6 +1,7 @@
 #include "library/options.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 
 #include "library/arguments.h"
@@ -62,10 +63,14 @@ std::uint64_t readcount(const optionrule &rule, std::string_view text) {
 
 }  // namespace
 
+// The fewest significant digits that read back as x (not every C++ library
+// writes a double with std::to_chars).
 std::string shortest(double x) {
     char text[32];
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, x);
-    return std::string(text, r.ptr);
+    for (int digits = 1;; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, x);
+        if (digits == 17 || std::strtod(text, nullptr) == x || std::isnan(x)) return text;
+    }
 }
 
 void checkoptions(const options &o) {

@@ -242,7 +242,9 @@ scale scale::of(detail::scaleread &&r, std::optional<std::string_view> file) {
     return s;
 }
 
-scale scale::read(std::string_view text) { return of(detail::readscale(text), std::nullopt); }
+scale scale::read(std::string_view text, std::optional<std::string_view> name) {
+    return of(detail::readscale(text), name);
+}
 
 scale scale::edo(std::string_view text) {
     const std::optional<detail::equalsteps> e = detail::equaldivision(text);

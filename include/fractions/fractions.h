@@ -217,6 +217,20 @@ tabletexts tabletextsof(const row &r);
 // A number as the table's fields show it, as in the status line.
 std::string numbertext(double x);
 
+// The line under the table that names its question, such as "Original
+// number: 3.14159, all integers, linear error".
+std::string statusline(double number, numberset set, measure m);
+
+// A plot of rows, as an SVG image of its own: the size of each row's error
+// against its denominator, both axes logarithmic with a line at each power of
+// ten, the points joined in the order found, so that the fall of the error
+// can be seen. Each point holds its row's fraction and error as its title
+// (the name a pointer over it shows); a row with no error (0/0), an error of
+// 0 or an infinite part has no point. The image is titled with the number,
+// the set and the measure as the table's status line names them. The same
+// rows give the same bytes on every platform. Appended to `out`.
+void writeplot(std::string &out, const row *rows, std::size_t count, double number, numberset set, measure m);
+
 // ---- Searches
 
 // A search that could not get the memory its set's table needs, made when
@@ -316,8 +330,9 @@ public:
     // The text of a Scala file: comment lines beginning with '!', a
     // description, the count of notes, then one pitch a line (cents with a
     // '.', otherwise a ratio p/q or a whole number). A text that is no scale
-    // throws std::invalid_argument: "scale: line N: REASON".
-    static scale read(std::string_view text);
+    // throws std::invalid_argument: "scale: line N: REASON", or with the
+    // name of the file it came from, "scale \"NAME\": line N: REASON".
+    static scale read(std::string_view text, std::optional<std::string_view> name = std::nullopt);
     // The file at path, read whole: the same, with the message
     // "scale \"PATH\": line N: REASON", or its reason for a file that is no
     // regular file or cannot be read. The only reading of a file here.

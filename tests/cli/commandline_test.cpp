@@ -247,9 +247,9 @@ TEST(CommandLine, AnUnknownOptionOrABadValueGetsItsErrorAndTheUsageLine) {
         {{"--rows", "1e-3"}, rows + "\"1e-3\""},
         {{"--rows", "All"}, rows + "\"All\""},
         {{"--rows"}, "fractions: --rows: 1 required N|all missing"},
-        {{"--format", "xml"}, "fractions: --format: must be text, csv or json (or scl, with a scale), not \"xml\""},
-        {{"--format", "CSV"}, "fractions: --format: must be text, csv or json (or scl, with a scale), not \"CSV\""},
-        {{"--format"}, "fractions: --format: 1 required text|csv|json missing"},
+        {{"--format", "xml"}, "fractions: --format: must be text, csv, json or svg (or scl, with a scale), not \"xml\""},
+        {{"--format", "CSV"}, "fractions: --format: must be text, csv, json or svg (or scl, with a scale), not \"CSV\""},
+        {{"--format"}, "fractions: --format: 1 required text|csv|json|svg missing"},
         {{"--max-denominator", "0"}, "fractions: --max-denominator: must be a whole number from 1 up, not \"0\""},
         // Not whole, though its double is.
         {{"--max-denominator", "1e6+1e-12"},
@@ -329,6 +329,7 @@ TEST(CommandLine, AScaleWithANumberOrScaleOptionsWithoutOneAreUsageErrors) {
         std::string err;
     } cases[] = {
         {{"--format", "scl", "1.5"}, "fractions: --format scl writes a scale: give --scale FILE or --edo N"},
+        {{"--format", "svg", "--edo", "12"}, "fractions: --format svg plots one number's rows, not a scale"},
         {{"--edo", "12", "1.5", "4", "1"}, toomany},
         {{"--edo", "12", "1.5", "4", "1", "7"}, toomany},
         {{"--scale", "a.scl", "--", "1.5", "4", "1"}, toomany},

@@ -123,6 +123,31 @@ TEST(Listing, TheTextListingIsTheRowsTheTableShows) {
     }
 }
 
+TEST(Listing, SvgIsThePlotOfTheRowsListedWrittenAtTheEnd) {
+    const struct {
+        double target;
+        int numtype, errortype;
+        listingoptions options;
+        std::size_t rows;
+    } cases[] = {
+        {3.14159, 1, 0, rows(40, listformat::svg), 40},
+        {1.4983070768766815, 3, 1, rows(25, listformat::svg), 4},  // the search ends first
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target);
+        fractions::search search(c.target, fractions::numberset::fromcode(c.numtype),
+                                 c.errortype ? fractions::measure::logarithmic : fractions::measure::linear);
+        const std::vector<fractions::row> found = search.take(c.rows);
+        std::string expected;
+        fractions::writeplot(expected, found.data(), found.size(), search.number(), search.set(),
+                             search.errormeasure());
+        startlisting();
+        EXPECT_EQ(list(given(c.target, c.numtype, c.errortype), c.options), 0);
+        EXPECT_EQ(streams.output, expected);
+        EXPECT_EQ(streams.error, "");
+    }
+}
+
 TEST(Listing, CsvAndJsonGiveThePartsExactlyAndTheTextsAsShown) {
     const struct {
         double number1, number2;

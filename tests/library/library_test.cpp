@@ -339,4 +339,69 @@ TEST(Library, WritesTheListingsLines) {
               "-\xEC\xF6\xEC");
 }
 
+// The attribute `name` of the element that begins at `at` in an SVG text.
+double attribute(const std::string &svg, std::size_t at, const std::string &name) {
+    const std::size_t start = svg.find(' ' + name + "=\"", at) + name.size() + 3;
+    return std::stod(svg.substr(start, svg.find('"', start) - start));
+}
+
+// An axis of a plot: its decade lines, from the lowest power (the first
+// label's) up, and where a value's log10 lies on it.
+struct plotaxis {
+    std::vector<double> lines;
+    int firstpower;
+    double at(double log10) const {
+        return lines.front() + (log10 - firstpower) * (lines.back() - lines.front()) / (lines.size() - 1);
+    }
+};
+
+plotaxis axisofplot(const std::string &svg, bool horizontal) {
+    plotaxis a{{}, 0};
+    for (std::size_t at = svg.find("<line"); at != std::string::npos; at = svg.find("<line", at + 1)) {
+        const bool vertical = attribute(svg, at, "x1") == attribute(svg, at, "x2");
+        if (vertical == horizontal) a.lines.push_back(attribute(svg, at, horizontal ? "x1" : "y1"));
+    }
+    const std::size_t label = svg.find(horizontal ? "\"middle\">10<tspan" : "\"end\">10<tspan");
+    const std::size_t power = svg.find('>', label + 12) + 1;
+    const bool negative = svg.compare(power, 3, "\xE2\x88\x92") == 0;  // the minus sign
+    a.firstpower = (negative ? -1 : 1) * std::stoi(svg.substr(power + (negative ? 3 : 0)));
+    return a;
+}
+
+TEST(Library, StatusLineNamesTheQuestionAsTheTableDoes) {
+    EXPECT_EQ(fractions::statusline(3.14159, fractions::numberset::fromcode(1), fractions::measure::linear),
+              "Original number: 3.14159, all integers, linear error");
+    EXPECT_EQ(fractions::statusline(1.4983070768766815, fractions::numberset::read("2.3.7"),
+                                    fractions::measure::logarithmic),
+              "Original number: 1.498307076876681, 2.3.7 subgroup, logarithmic error");
+}
+
+TEST(Library, PlotsEachRowWithAnErrorAtItsDenominatorAndError) {
+    for (const searchcase &c : cases) {
+        fractions::search s = opened(c);
+        const std::vector<fractions::row> rows = s.take(c.rows);
+        std::string svg;
+        fractions::writeplot(svg, rows.data(), rows.size(), s.number(), s.set(), s.errormeasure());
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+        EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+        const plotaxis x = axisofplot(svg, true), y = axisofplot(svg, false);
+        ASSERT_GE(x.lines.size(), 2u);
+        ASSERT_GE(y.lines.size(), 2u);
+        std::size_t at = svg.find("<circle");
+        for (const fractions::row &r : rows) {
+            const double error = std::fabs(r.error);
+            if (r.denominator.integer < 1 || !(error > 0)) continue;  // 0/0 and an exact hit
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_NEAR(attribute(svg, at, "cx"), x.at(std::log10(static_cast<double>(r.denominator.integer))), 0.2);
+            EXPECT_NEAR(attribute(svg, at, "cy"), y.at(std::log10(error)), 0.2);
+            const fractions::rowtexts t = fractions::texts(r);
+            const std::size_t title = svg.find("<title>", at) + 7;
+            EXPECT_EQ(svg.substr(title, svg.find("</title>", title) - title), t.fraction + ", error " + t.error);
+            at = svg.find("<circle", at + 1);
+        }
+        EXPECT_EQ(at, std::string::npos) << "a point of no row";
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -31,6 +32,21 @@ std::string hex(double x) {
 
 std::string outcome(const numberread &r) {
     return r.accepted ? hex(r.value) : "rejected at " + std::to_string(r.column) + ": " + r.reason;
+}
+
+// Two doubles as values, bit for bit: C libraries write subnormals in %a
+// differently, so their texts are no measure.
+testing::AssertionResult samedouble(double a, double b) {
+    if (std::memcmp(&a, &b, sizeof a) == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << hex(a) << " against " << hex(b);
+}
+
+// A reading against what is expected of it: a double's %a text, read back
+// and compared as a value, or a rejection's message.
+testing::AssertionResult reads(const numberread &r, const std::string &expected) {
+    if (r.accepted && expected.rfind("rejected", 0) != 0) return samedouble(r.value, std::strtod(expected.c_str(), nullptr));
+    if (outcome(r) == expected) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << outcome(r) << " against " << expected;
 }
 
 std::string repeated(const std::string &s, int n) {
@@ -236,9 +252,9 @@ const formcase forms[] = {
 
 TEST(NumberReader, FormsGiveTheirCorrectlyRoundedDouble) {
     for (const formcase &f : forms) {
-        EXPECT_EQ(outcome(readnumber(f.text)), f.expected) << f.text;
+        EXPECT_TRUE(reads(readnumber(f.text), f.expected)) << f.text;
 #ifdef FRACTIONS_HAVE_MPFR
-        EXPECT_EQ(hex(f.exact()), f.expected) << f.text << " by MPFR";
+        EXPECT_TRUE(samedouble(f.exact(), std::strtod(f.expected, nullptr))) << f.text << " by MPFR";
 #endif
     }
 }
@@ -252,7 +268,7 @@ TEST(NumberReader, StepsAndCentsAgreeWithMpfr) {
             for (const long period : {2L, 3L}) {
                 const std::string text = std::to_string(k) + "\\" + std::to_string(n) + "<" + std::to_string(period) + ">";
                 const real exact = steps(real(k, sweepbits), real(n, sweepbits), real(period, sweepbits));
-                ASSERT_EQ(outcome(readnumber(text)), hex(todouble(exact))) << text;
+                ASSERT_TRUE(reads(readnumber(text), hex(todouble(exact)))) << text;
             }
         }
     }
@@ -260,7 +276,7 @@ TEST(NumberReader, StepsAndCentsAgreeWithMpfr) {
         char decimal[32];
         std::snprintf(decimal, sizeof decimal, "%s%ld.%03ld", c < 0 ? "-" : "", std::labs(c) / 1000, std::labs(c) % 1000);
         const std::string text = std::string(decimal) + "c";
-        ASSERT_EQ(outcome(readnumber(text)), hex(todouble(cents(real(decimal, sweepbits))))) << text;
+        ASSERT_TRUE(reads(readnumber(text), hex(todouble(cents(real(decimal, sweepbits)))))) << text;
     }
 }
 #endif
@@ -389,8 +405,8 @@ TEST(NumberReader, LongTextsAreReadWhereTheyAreWellFormed) {
     EXPECT_TRUE(readnumber(text).accepted);
     EXPECT_TRUE(readnumber(repeated("(", 99) + "1" + repeated(")", 99)).accepted);
     // A whole decimal of a million digits is still read as before.
-    EXPECT_EQ(outcome(readnumber("1." + repeated("0", 1000000) + "1")), "0x1p+0");
-    EXPECT_EQ(outcome(readnumber(repeated("1", 1000000))), "rejected at 1: beyond the largest double");
+    EXPECT_TRUE(reads(readnumber("1." + repeated("0", 1000000) + "1"), "0x1p+0"));
+    EXPECT_TRUE(reads(readnumber(repeated("1", 1000000)), "rejected at 1: beyond the largest double"));
 }
 
 
@@ -407,12 +423,15 @@ const std::string decimals[] = {
 };
 
 TEST(NumberReader, DecimalsGiveTheDoubleTheyAlwaysGave) {
+#ifndef __GLIBCXX__
+    GTEST_SKIP() << "the reading of old is GNU libstdc++'s formatted extraction, which this C++ library's is not";
+#endif
     for (const std::string &text : decimals) {
         const std::optional<double> old = oldreading(text);
         ASSERT_TRUE(old) << text.substr(0, 60);
         const numberread r = readnumber(text);
         ASSERT_TRUE(r.accepted) << text.substr(0, 60) << ": " << r.reason;
-        EXPECT_EQ(hex(r.value), hex(*old)) << text.substr(0, 60);
+        EXPECT_TRUE(samedouble(r.value, *old)) << text.substr(0, 60);
         EXPECT_EQ(std::signbit(r.value), std::signbit(*old)) << text.substr(0, 60);
     }
     // What the old reading refused for its size is refused here too.

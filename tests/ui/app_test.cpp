@@ -429,7 +429,6 @@ TEST(TableView, StatusLineNamesLimitsAndSubgroups) {
         startfresh();
         tablerun run;
         run.table.search.emplace(c.target, fractions::numberset::read(c.set), c.errortype);
-        run.table.targettext = fractions::numbertext(c.target);
         maketable(run);
         EXPECT_EQ(drawn(run), emptytablewith(c.status));
     }

@@ -60,7 +60,6 @@ inline givenanswers given(std::optional<double> target, std::optional<int> numty
 inline void opentable(tablerun &run, double target, int numtype, int errortype) {
     run.table.search.emplace(target, fractions::numberset::fromcode(numtype),
                              errortype == 1 ? fractions::measure::logarithmic : fractions::measure::linear);
-    run.table.targettext = fractions::numbertext(target);
 }
 
 // Runs the search on until it has recorded the given number of rows.
