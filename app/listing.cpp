@@ -291,8 +291,7 @@ bool takeratio(listingrun &run, std::vector<fractions::ratio> &ratios) {
         ratios.push_back(*ratio);
         return true;
     }
-    run.reason = degreetext(run) + " (" + run.pitch.text + ") has no ratio for the scale: " +
-                 (r ? "its last row is " + fractions::texts(*r).fraction : std::string("no row was listed"));
+    run.reason = fractions::noratio(run.degree, run.listed->degrees(), run.pitch, r ? &*r : nullptr);
     return false;
 }
 

@@ -277,6 +277,12 @@ std::optional<ratio> ratioof(const row &r) {
     return ratio{static_cast<std::uint64_t>(r.numerator.integer), static_cast<std::uint64_t>(r.denominator.integer)};
 }
 
+std::string noratio(std::uint64_t degree, std::uint64_t degrees, const pitch &p, const row *last) {
+    return "degree " + detail::decimal(degree) + " of " + detail::decimal(degrees) + " (" + p.text +
+           ") has no ratio for the scale: " +
+           (last ? "its last row is " + texts(*last).fraction : std::string("no row was listed"));
+}
+
 std::vector<std::string> scalecomments(std::string_view origin, numberset set, measure m, const options &o) {
     std::string bounds = "--rows " + (o.rows ? detail::decimal(*o.rows) : std::string("all"));
     if (o.maxdenominator) bounds += " --max-denominator " + detail::decimal(*o.maxdenominator);

@@ -174,10 +174,7 @@ std::string degreesfile(const scalejob &job) {
         const std::vector<fractions::row> &rows = job.degrees[d - 1]->rows;
         const std::optional<fractions::ratio> ratio = rows.empty() ? std::nullopt : fractions::ratioof(rows.back());
         if (!ratio)
-            return "degree " + std::to_string(d) + " of " + std::to_string(job.degrees.size()) + " (" +
-                   job.listed->degree(d).text + ") has no ratio for the scale: " +
-                   (rows.empty() ? std::string("no row was listed")
-                                 : "its last row is " + fractions::texts(rows.back()).fraction);
+            return fractions::noratio(d, job.degrees.size(), job.listed->degree(d), rows.empty() ? nullptr : &rows.back());
         ratios.push_back(*ratio);
     }
     return fractions::scalefile(fractions::scalecomments(job.origin, *job.set, job.measure, job.bounds),

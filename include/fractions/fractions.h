@@ -378,8 +378,11 @@ std::string scalefile(const std::vector<std::string> &comments, std::string_view
                       const std::vector<ratio> &ratios);
 
 // The ratio of a row above 0 with finite parts, as a scale holds it;
-// nothing for any other row (0/0, 0/1, an infinite part).
+// nothing for any other row (0/0, 0/1, an infinite part). noratio() says why
+// a degree's last row (nullptr where it has none) gives none: "degree 1 of
+// 12 (76.04900) has no ratio for the scale: its last row is 0÷0".
 std::optional<ratio> ratioof(const row &r);
+std::string noratio(std::uint64_t degree, std::uint64_t degrees, const pitch &p, const row *last);
 
 // The comment lines of the Scala file of each degree's last row: what it was
 // made from (a file's name quoted, or "--edo N"), the set, the measure and
