@@ -3,11 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "library/arguments.h"
 #include "app.h"
-#include "search/numbersets.h"
-
-using namespace fractions::detail;
 
 // The dialogue's three questions and its set menu, for the answers typed on
 // the screen or asked for on standard error; the rules the answers must meet
@@ -15,24 +11,12 @@ using namespace fractions::detail;
 
 constexpr int menuitemwidth = 20;
 
-// An answer read from standard input is no longer than the number reader
-// takes an expression given as NUMBER (number/numberreader.h).
-constexpr std::size_t longestanswer = 4096;
-constexpr char toolonganswer[] = "longer than 4096 characters";
-
 constexpr char numberquestion[] = "What number you want to convert to fractions?";
 constexpr char setquestion[] = "Choose a number set you want fractions to be made of";
 constexpr char measurequestion[] = "Choose error type: linear (0) or logarithmic (1)";
 constexpr char setmenu[] =
     "1. all integers     2. 3-smooth         3. 5-smooth         "
     "4. 7-smooth         5. 11-smooth        6. 13-smooth        ";
-
-// The set that passed answers chose (app.h: chosenset), as the search layer
-// holds it: for the message where its tables do not fit in memory.
-inline numberset searchedset(const givenanswers &given, double numtype) {
-    if (!given.namedset.empty()) return *readsetargument(given.namedset).named;
-    return *setofcode(numtype);
-}
 
 // A message of the program's own, as it goes to standard error.
 inline std::string programmessage(const std::string &text) { return "fractions: " + text; }

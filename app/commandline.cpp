@@ -12,9 +12,6 @@
 #include <vector>
 
 #include "answers.h"
-#include "text/reading.h"
-
-using namespace fractions::detail;
 
 namespace {
 
@@ -23,7 +20,6 @@ constexpr char usage[] =
     "                 [--within E] [NUMBER [SET [MEASURE]]]\n";
 // The scale's form, which the help and a scale's usage error add.
 constexpr char scaleusage[] = "   or: fractions [options] --scale FILE|--edo N [SET [MEASURE]]\n";
-constexpr char version[] = "fractions " FRACTIONS_VERSION "\n";
 
 constexpr char help[] = R"(
 Turns a number into a table of fractions, each one closer to the number than
@@ -44,12 +40,13 @@ read from standard input (such as: echo 3.14159 1 0 | fractions).
   SET           1 all integers, or the p-smooth integers up to 2^53, whose
                 prime factors are all p or less: 2 3-smooth, 3 5-smooth,
                 4 7-smooth, 5 11-smooth, 6 13-smooth; as an argument also
-                a prime limit p-limit for a prime p from 3 to 31, the
-                p-smooth integers (17-limit), or a subgroup: two or more
-                primes up to 31 joined by dots, the integers made of those
-                alone (2.3.7, 3.5.7)
+                a prime limit p-limit or p-smooth for a prime p from 3 to
+                31, the p-smooth integers (17-limit), or a subgroup: two or
+                more primes up to 31 joined by dots, the integers made of
+                those alone (2.3.7, 3.5.7, and 3.5, which no code is)
   MEASURE       the error: 0 linear (the fraction minus the number),
-                1 logarithmic (in cents, 1200 to the octave)
+                1 logarithmic (in cents, 1200 to the octave); as an
+                argument also linear, logarithmic or cents
 
   --scale FILE  in place of NUMBER, each pitch of the scale in FILE (a Scala
                 file, .scl) in turn, always listed: its rows under a line
@@ -95,61 +92,6 @@ const char *const formatnames[] = {"text", "csv", "json", "scl", "svg"};
 constexpr listformat formats[] = {listformat::text, listformat::csv, listformat::json, listformat::scl,
                                   listformat::svg};
 
-// 2^64, above every count a bound holds.
-constexpr double beyondcounts = 18446744073709551616.0;
-
-// A count or a bound: a whole number from 1 up, in digits, or in a form of
-// the number reader whose exact value is whole (1e6, 10^6). One from 2^64 up
-// is taken as the largest count: no search has that many rows, nor a
-// denominator that large.
-bool readcount(const std::string &text, std::uint64_t &count) {
-    if (readwhole(std::string_view(text), count)) return count > 0;
-    const answerread a = readargument(question::number, text);
-    if (!a.rejection.empty() || !(a.value >= 1) || std::floor(a.value) != a.value) return false;
-    if (a.value >= beyondcounts) {
-        count = UINT64_MAX;
-        return true;
-    }
-    count = static_cast<std::uint64_t>(a.value);
-    // Its double may be the rounding of a value that is not whole (1e6+1e-12):
-    // the difference, read exactly, must be 0. The reader refuses it only
-    // where it cannot tell it from 0 (an exact cancellation of irrational
-    // parts) or it is too small for a double: whole, as far as a count goes.
-    const answerread difference = readargument(question::number, "(" + text + ")-" + std::to_string(count));
-    return !difference.rejection.empty() || difference.value == 0;
-}
-
-// --rows: a whole number from 1 up, or all.
-bool readrows(const std::string &text, listingoptions &options) {
-    if (text == allrows) {
-        options.allrows = true;
-        options.rowsgiven = true;
-        return true;
-    }
-    std::uint64_t rows = 0;
-    if (!readcount(text, rows)) return false;
-    options.allrows = false;
-    options.rowsgiven = true;
-    options.rows = rows;
-    return true;
-}
-
-// --max-denominator: a whole number from 1 up.
-bool readmaxdenominator(const std::string &text, listingoptions &options) {
-    std::uint64_t bound = 0;
-    if (!readcount(text, bound)) return false;
-    options.maxdenominator = bound;
-    return true;
-}
-
-// --within: a decimal number from 0 up, read as the answers are.
-bool readwithin(const std::string &text, listingoptions &options) {
-    const answerread a = readwhole(question::number, text);
-    if (!a.rejection.empty() || !(a.value >= 0)) return false;
-    options.within = a.value;
-    return true;
-}
-
 bool readformat(const std::string &text, listingoptions &options) {
     for (std::size_t i = 0; i < std::size(formats); ++i)
         if (text == formatnames[i]) {
@@ -159,51 +101,63 @@ bool readformat(const std::string &text, listingoptions &options) {
     return false;
 }
 
-// An option value checked as CLI11 parses it; the message follows the
-// option's name in CLI11's error.
-CLI::Validator valuecheck(bool (*read)(const std::string &, listingoptions &), const char *allowed) {
+// An option of the search, read once as CLI11 parses it, into the options
+// the listing and the table take; the message follows the option's name in
+// CLI11's error.
+CLI::Validator searchoption(fractions::options &options, const char *name) {
     return CLI::Validator(
-        [read, allowed](std::string &text) {
-            listingoptions scratch;
-            if (read(text, scratch)) return std::string();
-            return std::string("must be ") + allowed + ", not " + quotedtext(text);
+        [&options, name](std::string &text) {
+            try {
+                options.read(name, text);
+                return std::string();
+            } catch (const fractions::optionerror &e) {
+                return e.rule();
+            }
         },
         "");
 }
 
-CLI::Validator edocheck() {
+// --edo's scale, made once as CLI11 parses it.
+CLI::Validator edooption(commandline &c) {
     return CLI::Validator(
-        [](std::string &text) {
-            if (equaldivision(text)) return std::string();
-            return "must be N or N<p/q>, N steps from 1 up of the octave or of p/q above 0, not " +
-                   quotedtext(text);
+        [&c](std::string &text) {
+            try {
+                c.givenscale = fractions::scale::edo(text);
+            } catch (const fractions::optionerror &e) {
+                return e.rule();
+            }
+            c.scaleorigin = "--edo " + text;
+            return std::string();
         },
         "");
 }
 
-// An argument answers its question as a typed answer would, and must be
-// used up whole (blanks around it are allowed, as when typed); the number
-// may be written in the forms of the number reader too, and the set may be
-// named.
-bool takeargument(question q, const std::string &text, std::optional<double> &value,
-                  givenanswers &given, std::string &err) {
-    if (q == question::set) {
-        const setargument a = readsetargument(text);
-        if (!a.rejection.empty()) {
-            err = programmessage(a.rejection) + '\n';
-            return false;
+// An argument answers its question, read once into what it answers: the
+// number in the forms of the number reader, the set and the measure as a
+// typed answer (used up whole, blanks around it allowed) or by a name that
+// only the command line takes.
+bool takeargument(fractions::question q, const std::string &text, givenanswers &given, std::string &err) {
+    try {
+        switch (q) {
+        case fractions::question::number: given.target = fractions::readnumber(text); break;
+        case fractions::question::set: given.set = fractions::numberset::read(text); break;
+        case fractions::question::measure: given.measure = fractions::readmeasure(text); break;
         }
-        value = a.code;
-        if (a.named) given.namedset = text;
-        return true;
-    }
-    const answerread a = readargument(q, text);
-    if (!a.rejection.empty()) {
-        err = programmessage(a.rejection) + '\n';
+    } catch (const std::invalid_argument &e) {
+        err = programmessage(e.what()) + '\n';
         return false;
     }
-    value = a.value;
     return true;
+}
+
+// Whether an argument is a number as NUMBER reads one.
+bool isnumber(const std::string &text) {
+    try {
+        fractions::readnumber(text);
+        return true;
+    } catch (const std::invalid_argument &) {
+        return false;
+    }
 }
 
 commandline finish(commandline c, int status, std::string out, std::string err) {
@@ -219,7 +173,8 @@ commandline finish(commandline c, int status, std::string out, std::string err) 
 // keeps the first -- among the words left over; every word after it is an
 // answer.
 std::string toomanyforscale(const std::string &third) {
-    return "too many arguments: " + quotedtext(third) + " after SET MEASURE: a scale takes the place of NUMBER";
+    return "too many arguments: " + fractions::quoted(third) +
+           " after SET MEASURE: a scale takes the place of NUMBER";
 }
 
 bool scalegiven(const CLI::App &app) { return app.count("--scale") + app.count("--edo") > 0; }
@@ -253,19 +208,20 @@ std::string usageerror(const CLI::App &app, const CLI::ParseError &e) {
         const bool option = !answers && first.size() > 1 && first[0] == '-';
         // A number that begins with a sign and no digit (-.5, and forms such
         // as -701.955c) reads as an option.
-        if (option && readargument(question::number, first).rejection.empty())
-            return quotedtext(first) + " is taken for an option: " +
+        if (option && isnumber(first))
+            return fractions::quoted(first) + " is taken for an option: " +
                    (first[1] == '.' ? "write it " +
-                                          showntext("-0" + first.substr(1, first.find_last_not_of(blanks)),
-                                                    longestquoted) +
+                                          fractions::shown("-0" + first.substr(1, first.find_last_not_of(
+                                                                                      fractions::blanks)),
+                                                           fractions::longestquoted) +
                                           ", or put"
                                     : std::string("put")) +
                    " -- before the numbers";
-        if (option) return "unknown option " + quotedtext(first);
+        if (option) return "unknown option " + fractions::quoted(first);
         if (scalegiven(app)) return toomanyforscale(app.get_option("MEASURE")->results().front());
-        return "too many arguments: " + quotedtext(first) + " after NUMBER SET MEASURE";
+        return "too many arguments: " + fractions::quoted(first) + " after NUMBER SET MEASURE";
     }
-    return showntext(e.what(), SIZE_MAX);
+    return fractions::shown(e.what());
 }
 
 }  // namespace
@@ -279,50 +235,49 @@ commandline parsecommandline(int argc, const char *const *argv) {
     app.set_version_flag("--version", "");
     const struct {
         const char *name;
-        question q;
-        std::optional<double> &value;
+        fractions::question q;
     } arguments[] = {
-        {"NUMBER", question::number, c.answers.target},
-        {"SET", question::set, c.answers.numtype},
-        {"MEASURE", question::measure, c.answers.errortype},
+        {"NUMBER", fractions::question::number},
+        {"SET", fractions::question::set},
+        {"MEASURE", fractions::question::measure},
     };
     std::string texts[std::size(arguments)];
     for (std::size_t i = 0; i < std::size(arguments); ++i) app.add_option(arguments[i].name, texts[i]);
     app.add_flag("--list", c.listing.list);
-    std::string rows, format, maxdenominator, within, scalefile, edo;
-    // Given twice, the later one counts.
-    app.add_option("--rows", rows)
+    // Each value is read as it is parsed; given twice, the later one counts.
+    std::string value, scalefile;
+    fractions::options &given = c.listing.given;
+    app.add_option("--rows", value)
         ->type_name("N|all")
-        ->check(valuecheck(readrows, "a whole number from 1 up, or all"))
+        ->check(searchoption(given, "rows"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("--max-denominator", maxdenominator)
+    app.add_option("--max-denominator", value)
         ->type_name("N")
-        ->check(valuecheck(readmaxdenominator, "a whole number from 1 up"))
+        ->check(searchoption(given, "max-denominator"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("--within", within)
+    app.add_option("--within", value)
         ->type_name("E")
-        ->check(valuecheck(readwithin, "a number from 0 up"))
+        ->check(searchoption(given, "within"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     CLI::Option *scale = app.add_option("--scale", scalefile)
                              ->type_name("FILE")
                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("--edo", edo)
+    app.add_option("--edo", value)
         ->type_name("N|N<p/q>")
-        ->check(edocheck())
+        ->check(edooption(c))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->excludes(scale);
     // scl is a format for a scale alone; the options are all parsed when
     // the values are checked.
-    app.add_option("--format", format)
+    app.add_option("--format", value)
         ->type_name("text|csv|json|svg")
         ->check(CLI::Validator(
-            [&app](std::string &text) {
-                listingoptions scratch;
-                if (readformat(text, scratch)) return std::string();
+            [&app, &c](std::string &text) {
+                if (readformat(text, c.listing)) return std::string();
                 return std::string("must be ") +
                        (scalegiven(app) ? "text, csv, json or scl"
                                         : "text, csv, json or svg (or scl, with a scale)") +
-                       ", not " + quotedtext(text);
+                       ", not " + fractions::quoted(text);
             },
             ""))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -332,14 +287,11 @@ commandline parsecommandline(int argc, const char *const *argv) {
         return finish(c, 0, std::string(usage) + scaleusage + help, "");
     } catch (const CLI::CallForVersion &) {
         c.outname = "version";
-        return finish(c, 0, version, "");
+        return finish(c, 0, std::string("fractions ") + fractions::version + '\n', "");
     } catch (const CLI::ParseError &e) {
         return usagefailure(c, usageerror(app, e), scalenamed(argc, argv));
     }
-    if (!rows.empty()) readrows(rows, c.listing);
-    if (!format.empty()) readformat(format, c.listing);
-    if (!maxdenominator.empty()) readmaxdenominator(maxdenominator, c.listing);
-    if (!within.empty()) readwithin(within, c.listing);
+    c.listing.rowsgiven = app.count("--rows") > 0;
     const bool withscale = scalegiven(app);
     if (c.listing.format == listformat::scl && !withscale)
         return usagefailure(c, "--format scl writes a scale: give --scale FILE or --edo N", true);
@@ -347,15 +299,13 @@ commandline parsecommandline(int argc, const char *const *argv) {
         return usagefailure(c, "--format svg plots one number's rows, not a scale", true);
     if (withscale && app.count("MEASURE") > 0) return usagefailure(c, toomanyforscale(texts[2]), true);
     if (app.count("--scale") > 0) c.scalefile = scalefile;
-    if (app.count("--edo") > 0) c.givenscale = equaldivision(edo);
 
     // With a scale its pitches are the numbers: the arguments answer the
     // set and the measure.
     const std::size_t skipped = withscale ? 1 : 0;
     std::string err;
     for (std::size_t i = 0; i + skipped < std::size(arguments); ++i) {
-        const auto &answer = arguments[i + skipped];
-        if (app.count(arguments[i].name) > 0 && !takeargument(answer.q, texts[i], answer.value, c.answers, err))
+        if (app.count(arguments[i].name) > 0 && !takeargument(arguments[i + skipped].q, texts[i], c.answers, err))
             return finish(c, rejectstatus, "", err);
     }
     return c;

@@ -4,7 +4,6 @@
 
 #include "app.h"
 #include "listing.h"
-#include "scale.h"
 
 // The command line: fractions [options] [NUMBER [SET [MEASURE]]], or with a
 // scale in place of NUMBER, fractions [options] --scale FILE|--edo N [SET
@@ -16,9 +15,12 @@ struct commandline {
     givenanswers answers;
     listingoptions listing;
     // A scale: the one --edo makes, or the file --scale names, read by the
-    // program (scalefile) before anything else is done.
-    std::optional<scale> givenscale;
+    // program (scalefile) before anything else is done; and what it was made
+    // from, for the file written back: the file's name quoted, or the --edo
+    // option.
+    std::optional<fractions::scale> givenscale;
     std::optional<std::string> scalefile;
+    std::string scaleorigin;
     // Set when the command line alone ends the run (help, version, an
     // error): what goes to standard output and standard error, and the
     // exit status.

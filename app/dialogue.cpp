@@ -1,10 +1,5 @@
 #include "answers.h"
 #include "app.h"
-#include "library/rows.h"
-#include "memory.h"
-#include "search/numbersets.h"
-
-using namespace fractions::detail;
 
 namespace {
 
@@ -37,20 +32,16 @@ bool reject(consolestate &c, const char (&question)[n]) {
     return false;
 }
 
-// The answer given before the dialogue, or else the one typed for the
-// question standing in row 28; the first question shown puts the cursor on
-// the bottom row, where the console echoes what is typed.
+// The answer typed for the question standing in row 28; the first question
+// shown puts the cursor on the bottom row, where the console echoes what is
+// typed.
 struct asking {
     consolestate &console;
     std::istream &input;
     bool cursorplaced = false;
 };
 
-bool takeanswer(asking &a, const std::optional<double> &given, double &value) {
-    if (given) {
-        value = *given;
-        return true;
-    }
+bool takeanswer(asking &a, double &value) {
     if (!a.cursorplaced) {
         placecursor(0, screenheight - 1);
         a.cursorplaced = true;
@@ -75,28 +66,30 @@ bool dialogue(tablerun &run, std::istream &input, const givenanswers &given) {
 
     double target = 0.0, numtype = 0.0, errortype = 0.0;
     writetext(c, questionrow, 0, numberquestion);
-    takeanswer(a, given.target, target);
-    run.table.targettext = fractions::numbertext(target);
+    if (given.target) target = *given.target;
+    else takeanswer(a, target);
     run.view.scrollpoint = 1.0;
 
     writesetmenu(c);
     replacequestion(c, numberquestion, setquestion);
-    if (given.namedset.empty()) {
-        takeanswer(a, given.numtype, numtype);
-        if (!setofcode(numtype)) return reject(c, setquestion);
+    std::optional<fractions::numberset> set = given.set;
+    if (!set) {
+        takeanswer(a, numtype);
+        set = fractions::setofcode(numtype);
+        if (!set) return reject(c, setquestion);
     }
 
     replacequestion(c, setquestion, measurequestion);
     // An answer that is no number, or none at all, is rejected like the
     // others rather than taken silently as the linear measure.
-    const bool answered = takeanswer(a, given.errortype, errortype);
-    const std::optional<measurekind> kind = measureofcode(errortype);
-    if (!answered || !kind) return reject(c, measurequestion);
+    std::optional<fractions::measure> m = given.measure;
+    if (!m) {
+        const bool answered = takeanswer(a, errortype);
+        m = fractions::measureofcode(errortype);
+        if (!answered || !m) return reject(c, measurequestion);
+    }
 
-    run.table.searched = searchedset(given, numtype);
-    run.table.search.emplace(searchcall(run.table.searched, [&] {
-        return fractions::search(target, chosenset(given, numtype), publicmeasure(*kind));
-    }));
+    run.table.search.emplace(target, *set, *m, run.table.bounds);
     initcursor();
     placecursor(0, 0);
     beginkeypolling();

@@ -1,5 +1,4 @@
 #include "app.h"
-#include "memory.h"
 
 namespace {
 
@@ -14,12 +13,8 @@ void removenotice(tablerun &run) { blankcolumns(run.console, run.view.texttablel
 
 void getfraction(tablestate &table) {
     if (table.flag) return;
-    rowplace place = rowplace::inside;
-    if (const std::optional<fractions::row> r = searchcall(table.searched, [&] { return table.search->next(); })) {
-        place = placeofrow(table.bounds, *r, table.rows.size());
-        if (place != rowplace::beyond) table.rows.push_back(*r);
-    }
-    table.flag = place != rowplace::inside || table.search->ended();
+    if (const std::optional<fractions::row> r = table.search->next()) table.rows.push_back(*r);
+    table.flag = table.search->ended();
 }
 
 // Runs the search on, showing each row as it is found, until the page holds

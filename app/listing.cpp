@@ -6,18 +6,12 @@
 #include <ios>
 #include <locale>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "answers.h"
-#include "plotlisting.h"
-#include "library/rows.h"
 #include "memory.h"
-#include "search/numbersets.h"
-#include "search/resultrows.h"
-#include "text/decimalfield.h"
-#include "text/extended.h"
-
-using namespace fractions::detail;
+#include "plotlisting.h"
 
 namespace {
 
@@ -34,205 +28,19 @@ constexpr char zerologarithmic[] =
 
 // ---- The formats
 
-constexpr std::size_t longestline = 256;   // far above the longest row of any format
-
-char *writedigits(char *at, std::uint64_t v) { return at + writeinteger(v, at); }
-
-char *writebytes(char *at, const char *bytes, std::size_t length) {
-    std::memcpy(at, bytes, length);
-    return at + length;
-}
-
-template <std::size_t n>
-char *writeword(char *at, const char (&word)[n]) {
-    return writebytes(at, word, n - 1);
-}
-
-// A whole number with its sign.
-char *writesigned(char *at, std::int64_t v) {
-    if (v < 0) *at++ = '-';
-    const auto bits = static_cast<std::uint64_t>(v);
-    return writedigits(at, v < 0 ? 0 - bits : bits);
-}
-
-// The fraction as the table shows it, in UTF-8; returns its end, and its
-// width in characters through `characters`.
-char *writefraction(char *at, const fractions::row &r, std::size_t &characters) {
-    char *from = at;
-    std::size_t wide = 0;  // bytes beyond the first of the signs' UTF-8 forms
-    const auto part = [&](const fractions::part &p) {
-        if (!p.infinite) {
-            at = writesigned(at, p.integer);
-            return;
-        }
-        if (p.integer < 0) *at++ = '-';
-        at = writeword(at, "\xE2\x88\x9E");  // the infinity sign
-        wide += 2;
-    };
-    part(r.numerator);
-    at = writeword(at, "\xC3\xB7");  // the division sign
-    wide += 1;
-    part(r.denominator);
-    characters = static_cast<std::size_t>(at - from) - wide;
-    return at;
-}
-
-// A value or error field without the blanks it is filled up with.
-char *writetrimmed(char *at, double x) { return at + writetrimmeddecimal(x, at); }
-
-char *writeblanks(char *at, std::size_t count) {
-    std::memset(at, ' ', count);
-    return at + count;
-}
-
-// The three fields as the table shows them, in its column widths, one blank
-// where the table has its vertical line; the blanks at the end are cut.
-char *textrow(char *at, const fractions::row &r) {
-    std::size_t characters = 0;
-    at = writefraction(at, r, characters);
-    at = writeblanks(at, fractionwidth - characters + 1);
-    writedecimal(r.value, at);
-    at = writeblanks(at + fieldwidth, 1);
-    at = writetrimmed(at, r.error);
-    *at++ = '\n';
-    return at;
-}
-
-std::string textheader() {
-    std::string text = "fraction";
-    text.resize(fractionwidth + 1, ' ');
-    text += "number";
-    text.resize(fractionwidth + 1 + fieldwidth + 1, ' ');
-    text += "error\n";
-    return text;
-}
-
-char *csvpart(char *at, const fractions::part &p) {
-    if (p.infinite) return p.integer < 0 ? writeword(at, "-inf") : writeword(at, "inf");
-    return writesigned(at, p.integer);
-}
-
-char *jsonpart(char *at, const fractions::part &p) {
-    if (p.infinite) return writeword(at, "null");
-    return writesigned(at, p.integer);
-}
-
-// The texts hold digits, '.', '-', '+' and letters only: nothing that CSV
-// would quote or JSON escape.
-char *csvrow(char *at, const fractions::row &r) {
-    at = csvpart(at, r.numerator);
-    *at++ = ',';
-    at = csvpart(at, r.denominator);
-    *at++ = ',';
-    at = writetrimmed(at, r.value);
-    *at++ = ',';
-    at = writetrimmed(at, r.error);
-    *at++ = ',';
-    at = writedigits(at, r.step);
-    return writeword(at, "\r\n");  // RFC 4180
-}
-
-// The fields of a row's object after its opening brace, with the closing one.
-char *jsonfields(char *at, const fractions::row &r) {
-    at = writeword(at, "\"numerator\":");
-    at = jsonpart(at, r.numerator);
-    at = writeword(at, ",\"denominator\":");
-    at = jsonpart(at, r.denominator);
-    at = writeword(at, ",\"number\":\"");
-    at = writetrimmed(at, r.value);
-    at = writeword(at, "\",\"error\":\"");
-    at = writetrimmed(at, r.error);
-    at = writeword(at, "\",\"step\":");
-    at = writedigits(at, r.step);
-    return writeword(at, "}\n");
-}
-
-char *jsonrow(char *at, const fractions::row &r) {
-    *at++ = '{';
-    return jsonfields(at, r);
-}
-
-char *rowline(char *at, listformat format, const fractions::row &r) {
+fractions::lineformat lineformatof(listformat format) {
     switch (format) {
-    case listformat::text: return textrow(at, r);
-    case listformat::csv: return csvrow(at, r);
-    case listformat::json: return jsonrow(at, r);
-    case listformat::scl:  // a scale's file and a plot have no line a row
-    case listformat::svg: break;
-    }
-    return at;
-}
-
-}  // namespace
-
-std::string listingheader(listformat format) {
-    switch (format) {
-    case listformat::text: return textheader();
-    case listformat::csv: return "numerator,denominator,number,error,step\r\n";
-    case listformat::json:
-    case listformat::scl:
-    case listformat::svg: break;
-    }
-    return "";
-}
-
-void appendlistingrow(std::string &text, listformat format, const fractions::row &row) {
-    char line[longestline];
-    text.append(line, static_cast<std::size_t>(rowline(line, format, row) - line));
-}
-
-namespace {
-
-// ---- A scale's formats
-
-// The pitch texts hold digits, signs, '.', '/', '\\', '<' and '>' only: CSV
-// quotes none of them, JSON escapes the backslash.
-std::string jsontext(const std::string &text) {
-    std::string escaped;
-    for (const char c : text) {
-        if (c == '\\') escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
-
-std::string trimmedtext(double x) {
-    char field[fieldwidth];
-    return std::string(field, writetrimmeddecimal(x, field));
-}
-
-std::string scaleheader(listformat format) {
-    if (format == listformat::csv) return "degree,pitch," + listingheader(format);
-    return listingheader(format);
-}
-
-std::string degreetext(std::uint64_t degree, std::uint64_t degrees) {
-    return "degree " + std::to_string(degree) + " of " + std::to_string(degrees);
-}
-
-// The line a degree's rows follow in the text listing.
-void appenddegree(std::string &text, const std::string &degree, const scalepitch &p) {
-    text += degree + ": " + p.text + ", number " + trimmedtext(p.value) + '\n';
-}
-
-// What each row of a degree begins with: csv and json name the degree and
-// its pitch. Made once a degree.
-std::string scalerowprefix(listformat format, std::uint64_t degree, const scalepitch &p) {
-    switch (format) {
-    case listformat::csv: return std::to_string(degree) + ',' + p.text + ',';
-    case listformat::json: return "{\"degree\":" + std::to_string(degree) + ",\"pitch\":\"" + jsontext(p.text) + "\",";
+    case listformat::csv: return fractions::lineformat::csv;
+    case listformat::json: return fractions::lineformat::json;
     case listformat::text:
     case listformat::scl:
     case listformat::svg: break;
     }
-    return "";
+    return fractions::lineformat::text;
 }
 
-void appendscalerow(std::string &text, listformat format, const std::string &prefix, const fractions::row &row) {
-    char line[longestline];
-    char *end = format == listformat::json ? jsonfields(line, row) : rowline(line, format, row);
-    text += prefix;
-    text.append(line, static_cast<std::size_t>(end - line));
+std::string degreetext(std::uint64_t degree, std::uint64_t degrees) {
+    return "degree " + std::to_string(degree) + " of " + std::to_string(degrees);
 }
 
 // ---- The answers
@@ -246,7 +54,8 @@ struct answerreader {
     std::string pending;
 };
 
-void ask(question q) {
+void ask(fractions::question q) {
+    using fractions::question;
     std::string text;
     if (q == question::set) {
         for (std::size_t i = 0; i + 1 < sizeof setmenu; i += menuitemwidth) {
@@ -276,7 +85,7 @@ bool takeword(std::istream &input, std::string &word) {
         const char character = std::char_traits<char>::to_char_type(c);
         if (kinds.is(std::ctype_base::space, character)) break;
         word += character;
-        if (word.size() > longestanswer) {
+        if (word.size() > fractions::longestanswer) {
             bytes.sbumpc();  // taken, with nothing more waited for
             break;
         }
@@ -284,21 +93,14 @@ bool takeword(std::istream &input, std::string &word) {
     return true;
 }
 
-bool takeanswer(answerreader &in, question q, const std::optional<double> &given, double &value) {
-    if (given) {
-        value = *given;
-        return true;
-    }
+// The next answer, the number or a code that passed its question.
+bool takeanswer(answerreader &in, fractions::question q, double &value) {
     if (in.asking) ask(q);
     if (in.pending.empty() && !takeword(in.input, in.pending)) {
-        writemessage(endofinput(q));
+        writemessage(fractions::endofinput(q));
         return false;
     }
-    if (in.pending.size() > longestanswer) {
-        writemessage(rejection(q, in.pending) + ": " + toolonganswer);
-        return false;
-    }
-    const answerread a = readanswer(q, in.pending);
+    const fractions::answer a = fractions::readanswer(q, in.pending);
     if (!a.rejection.empty()) {
         writemessage(a.rejection);
         return false;
@@ -318,13 +120,14 @@ enum class stop { finished, interrupted, readergone, writefailed, faulted };
 struct listingrun {
     const listingoptions &options;
     clockread clock;
-    rowbounds bounds = listingbounds(options);
+    fractions::options bounds = listingbounds(options);  // each search's, which ends at them
+    fractions::lineformat format = lineformatof(options.format);
     fractions::search *search = nullptr;
-    numberset searched = numberset::allintegers;  // its set, as the search layer holds it (memory.h)
-    const scale *listed = nullptr;  // the scale, with the degree (from 1) being listed and its pitch
+    const fractions::scale *listed = nullptr;  // the scale, with the degree (from 1) being listed and its pitch
     std::uint64_t degree = 0;
-    scalepitch pitch{};
-    std::string rowprefix{};  // what each row of the degree begins with
+    fractions::pitch pitch{};
+    std::string rowprefix{};  // what each row of the degree begins with (fractions::degreeprefix)
+    std::string line{};       // room for a row's line, after the prefix
     std::uint64_t frequency = 0;
     std::uint64_t start = 0;
     std::uint64_t lastflush = 0;
@@ -337,7 +140,6 @@ struct listingrun {
     plotrows plot{};        // with --format svg, the rows for the plot at the end
     std::string pending{};  // whole rows not written yet
     std::string reason{};   // why the rows could not be written, or the scale not listed whole
-    const extendedmode mode{};  // the rows' texts are made in the modes of the digits, held for the run
 };
 
 // The listing's signals taken, the clock started, the header pending.
@@ -369,11 +171,11 @@ stop flushrows(listingrun &run) {
 
 std::string denominatortext(const fractions::search &search) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.0f", search.denominator());
+    std::snprintf(text, sizeof text, "%.0f", search.reacheddenominator());
     return text;
 }
 
-std::string degreetext(const listingrun &run) { return degreetext(run.degree, degreesof(*run.listed)); }
+std::string degreetext(const listingrun &run) { return degreetext(run.degree, run.listed->degrees()); }
 
 void drawprogress(listingrun &run, std::uint64_t now) {
     const bool due = !run.progressstarted || now - run.lastprogress >= run.frequency / progressredrawspersecond;
@@ -387,22 +189,20 @@ void drawprogress(listingrun &run, std::uint64_t now) {
 
 void appendrow(listingrun &run, const fractions::row &r) {
     if (run.options.format == listformat::svg) return keepforplot(run.plot, r);
-    if (!run.listed) return appendlistingrow(run.pending, run.options.format, r);
-    appendscalerow(run.pending, run.options.format, run.rowprefix, r);
+    if (run.options.format == listformat::scl) return;  // a scale's file has no line a row
+    run.line.resize(run.rowprefix.size() + fractions::longestline);
+    run.pending.append(run.line.data(), fractions::writeline(r, run.format, run.line.data(), run.rowprefix));
 }
 
 // Each row is written out as it comes and kept nowhere: an endless table
-// must not fill the memory.
+// must not fill the memory. The search ends at the bounds it is opened with.
 stop takerows(listingrun &run) {
-    for (bool more = true; more && !run.search->ended();) {
+    while (!run.search->ended()) {
         if (interruptcame()) return stop::interrupted;
-        if (const std::optional<fractions::row> r = searchcall(run.searched, [&] { return run.search->next(); })) {
-            const rowplace place = placeofrow(run.bounds, *r, run.rows);
-            if (place == rowplace::beyond) return stop::finished;
+        if (const std::optional<fractions::row> r = run.search->next()) {
             appendrow(run, *r);
             run.last = r;
             ++run.rows;
-            more = place == rowplace::inside;
         }
         const std::uint64_t now = run.clock();
         if (run.pending.size() >= flushbytes || now - run.lastflush >= run.frequency / flushespersecond) {
@@ -431,7 +231,7 @@ stop listrows(listingrun &run) {
 std::optional<fractions::search> searchof(const listingrun &run, double number, const fractions::numberset &set,
                                           fractions::measure m, std::string &reason) {
     try {
-        return searchcall(run.searched, [&] { return fractions::search(number, set, m); });
+        return fractions::search(number, set, m, run.bounds);
     } catch (const std::bad_alloc &failure) {
         reason = memorymessage(failure);
         return std::nullopt;
@@ -463,121 +263,110 @@ int endrun(listingrun &run, stop why) {
 
 // ---- The set and the measure
 
-// A set named on the command line takes the place of its question.
-bool takesetandmeasure(answerreader &in, const givenanswers &given, double &numtype, double &errortype) {
-    return (!given.namedset.empty() || takeanswer(in, question::set, given.numtype, numtype)) &&
-           takeanswer(in, question::measure, given.errortype, errortype);
-}
+// The answers given take the place of their questions; the others are read.
+struct setandmeasure {
+    fractions::numberset set = fractions::numberset::all();
+    fractions::measure measure = fractions::measure::linear;
+};
 
-// A measure code that passed: 0 or 1.
-fractions::measure chosenmeasure(double errortype) { return publicmeasure(*measureofcode(errortype)); }
+bool takesetandmeasure(answerreader &in, const givenanswers &given, setandmeasure &chosen) {
+    double code = 0.0;
+    if (given.set) chosen.set = *given.set;
+    else if (takeanswer(in, fractions::question::set, code)) chosen.set = *fractions::setofcode(code);
+    else return false;
+    if (given.measure) chosen.measure = *given.measure;
+    else if (takeanswer(in, fractions::question::measure, code)) chosen.measure = *fractions::measureofcode(code);
+    else return false;
+    return true;
+}
 
 // ---- A scale's file
 
 // The degree's last row as a ratio of the scale: a fraction above 0 with
 // finite parts (no negative one comes, the pitches being above 0), or why
 // there is none.
-bool takeratio(listingrun &run, std::vector<scaleratio> &ratios) {
+bool takeratio(listingrun &run, std::vector<fractions::ratio> &ratios) {
     const std::optional<fractions::row> &r = run.last;
-    if (r && !r->numerator.infinite && !r->denominator.infinite && r->numerator.integer > 0 &&
-        r->denominator.integer > 0) {
-        ratios.push_back({static_cast<std::uint64_t>(r->numerator.integer),
-                          static_cast<std::uint64_t>(r->denominator.integer)});
+    if (const std::optional<fractions::ratio> ratio = r ? fractions::ratioof(*r) : std::nullopt) {
+        ratios.push_back(*ratio);
         return true;
     }
-    run.reason = degreetext(run) + " (" + run.pitch.text + ") has no ratio for the scale: " +
-                 (r ? "its last row is " + fractions::texts(*r).fraction : std::string("no row was listed"));
+    run.reason = fractions::noratio(run.degree, run.listed->degrees(), run.pitch, r ? &*r : nullptr);
     return false;
-}
-
-std::string boundstext(const rowbounds &bounds) {
-    std::string text = "--rows " + (bounds.rows ? std::to_string(*bounds.rows) : std::string("all"));
-    if (bounds.maxdenominator) text += " --max-denominator " + std::to_string(*bounds.maxdenominator);
-    if (bounds.within) text += " --within " + trimmedtext(*bounds.within);
-    return text;
-}
-
-std::vector<std::string> madefrom(const listingrun &run, const fractions::numberset &set, double errortype) {
-    return {"Made by fractions from " + run.listed->origin,
-            std::string("each degree's last row: ") + set.label() + ", " + measurelabel(*measureofcode(errortype)) +
-                " error, " + boundstext(run.bounds)};
 }
 
 }  // namespace
 
-rowbounds listingbounds(const listingoptions &options) {
-    const bool bounded = options.maxdenominator || options.within;
-    const bool counted = !options.allrows && (options.rowsgiven || !bounded);
-    return {counted ? std::optional<std::uint64_t>(options.rows) : std::nullopt, options.maxdenominator,
-            options.within};
+fractions::options listingbounds(const listingoptions &options) {
+    fractions::options bounds = options.given;
+    if (!options.rowsgiven && !bounds.maxdenominator && !bounds.within) bounds.rows = pagerows;
+    return bounds;
 }
 
-rowbounds tablebounds(const listingoptions &options) {
-    const bool counted = options.rowsgiven && !options.allrows;
-    return {counted ? std::optional<std::uint64_t>(options.rows) : std::nullopt, options.maxdenominator,
-            options.within};
-}
+fractions::options tablebounds(const listingoptions &options) { return options.given; }
 
 int listing(const listingoptions &options, const givenanswers &given, std::istream &input,
             clockread clock) {
     answerreader in{input, isterminalstream(standardstream::input), {}};
-    double target = 0.0, numtype = 0.0, errortype = 0.0;
-    if (!takeanswer(in, question::number, given.target, target) || !takesetandmeasure(in, given, numtype, errortype))
-        return rejectstatus;
+    double target = 0.0;
+    setandmeasure chosen;
+    if (given.target) target = *given.target;
+    else if (!takeanswer(in, fractions::question::number, target)) return rejectstatus;
+    if (!takesetandmeasure(in, given, chosen)) return rejectstatus;
 
     // No fraction is a finite number of cents from 0: there is no row to list.
-    const fractions::measure m = chosenmeasure(errortype);
-    if (target == 0 && m == fractions::measure::logarithmic) {
+    if (target == 0 && chosen.measure == fractions::measure::logarithmic) {
         writemessage(zerologarithmic);
         return rejectstatus;
     }
     listingrun run{options, clock};
-    run.searched = searchedset(given, numtype);
-    std::optional<fractions::search> search = searchof(run, target, chosenset(given, numtype), m, run.reason);
+    std::optional<fractions::search> search = searchof(run, target, chosen.set, chosen.measure, run.reason);
     if (!search) {
         writemessage(run.reason);
         return rejectstatus;
     }
     run.search = &*search;
-    beginrun(run, listingheader(options.format));
+    // A plot has no header: it is written whole, once its rows are all there.
+    const bool plot = options.format == listformat::svg;
+    beginrun(run, plot ? "" : fractions::header(run.format));
     const stop why = listrows(run);
-    // The plot is written whole, once its rows are all there.
-    if (why == stop::finished && options.format == listformat::svg) appendplot(run.pending, run.plot, *search);
+    if (why == stop::finished && plot) appendplot(run.pending, run.plot, *search);
     return endrun(run, why);
 }
 
-int listscale(const listingoptions &options, const scale &s, const givenanswers &given, std::istream &input,
-              clockread clock) {
+int listscale(const listingoptions &options, const fractions::scale &s, const std::string &origin,
+              const givenanswers &given, std::istream &input, clockread clock) {
     answerreader in{input, isterminalstream(standardstream::input), {}};
-    double numtype = 0.0, errortype = 0.0;
-    if (!takesetandmeasure(in, given, numtype, errortype)) return rejectstatus;
+    setandmeasure chosen;
+    if (!takesetandmeasure(in, given, chosen)) return rejectstatus;
 
-    const fractions::numberset set = chosenset(given, numtype);
-    const fractions::measure m = chosenmeasure(errortype);
     listingrun run{options, clock};
     run.listed = &s;
-    run.searched = searchedset(given, numtype);
-    beginrun(run, scaleheader(options.format));
-    const bool writesfile = options.format == listformat::scl;
-    std::vector<scaleratio> ratios;
-    for (run.degree = 1; run.degree <= degreesof(s); ++run.degree) {
-        std::string reason;
-        if (!pitchof(s, run.degree, run.pitch, reason)) {
-            run.reason = degreetext(run) + " (" + run.pitch.text + "): " + reason;
+    const bool text = options.format == listformat::text, writesfile = options.format == listformat::scl;
+    beginrun(run, writesfile ? "" : fractions::scaleheader(run.format));
+    std::vector<fractions::ratio> ratios;
+    for (run.degree = 1; run.degree <= s.degrees(); ++run.degree) {
+        try {
+            run.pitch = s.degree(run.degree);
+        } catch (const std::invalid_argument &e) {
+            run.reason = e.what();
             return endrun(run, stop::faulted);
         }
-        std::optional<fractions::search> search = searchof(run, run.pitch.value, set, m, run.reason);
+        std::optional<fractions::search> search = searchof(run, run.pitch.number, chosen.set, chosen.measure,
+                                                            run.reason);
         if (!search) return endrun(run, stop::faulted);
         run.search = &*search;
         run.rows = 0;
         run.last.reset();
-        run.rowprefix = scalerowprefix(options.format, run.degree, run.pitch);
-        if (options.format == listformat::text) appenddegree(run.pending, degreetext(run), run.pitch);
+        run.rowprefix = fractions::degreeprefix(run.format, run.degree, run.pitch);
+        if (text) run.pending += fractions::degreeline(run.degree, s.degrees(), run.pitch);
         const stop why = listrows(run);
         if (why != stop::finished) return endrun(run, why);
         if (writesfile && !takeratio(run, ratios)) return endrun(run, stop::faulted);
     }
     // The file is written whole, once every degree has its ratio.
-    if (writesfile) run.pending = scalefile(madefrom(run, set, errortype), s.description, ratios);
+    if (writesfile)
+        run.pending = fractions::scalefile(fractions::scalecomments(origin, chosen.set, chosen.measure, run.bounds),
+                                           s.description(), ratios);
     return endrun(run, stop::finished);
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app.h"
-#include "scale.h"
 
 // The listing: the rows of the table printed one a line, for a pipe, a file
 // or another program, instead of the screen.
@@ -18,28 +17,20 @@ enum class listformat { text, csv, json, scl, svg };
 // The options of the rows, for the listing and the table alike.
 struct listingoptions {
     bool list = false;  // the listing even with the output a terminal
-    // --rows: all, or `rows`; rowsgiven where it was given at all.
-    bool allrows = false;
-    std::uint64_t rows = pagerows;
-    bool rowsgiven = false;
     listformat format = listformat::text;
-    // Bounds that end the rows, and the search with them (rowbounds).
-    std::optional<std::uint64_t> maxdenominator;
-    std::optional<double> within;
+    // --rows N (none for --rows all), --max-denominator and --within as
+    // given, each read once; rowsgiven where --rows was given at all.
+    fractions::options given{};
+    bool rowsgiven = false;
 };
 
-// Where the listing's rows end: --rows N, or all with --rows all; without
-// --rows, a page (25), unless a bound is given: then the bound ends them.
-rowbounds listingbounds(const listingoptions &options);
+// Where the listing's rows end, and its search with them: --rows N, or all
+// with --rows all; without --rows, a page (25), unless a bound is given:
+// then the bound ends them.
+fractions::options listingbounds(const listingoptions &options);
 // Where the table's rows end: the table pages on without end, but for the
 // bounds and --rows N that are given.
-rowbounds tablebounds(const listingoptions &options);
-
-// The format's header line ("" for one without), and a row as one line,
-// both ending with the format's line end. The texts of a row need the
-// arithmetic's modes (text/extended.h) to be in force.
-std::string listingheader(listformat format);
-void appendlistingrow(std::string &text, listformat format, const fractions::row &row);
+fractions::options tablebounds(const listingoptions &options);
 
 using clockread = std::uint64_t (*)();
 
@@ -56,5 +47,5 @@ int listing(const listingoptions &options, const givenanswers &given, std::istre
 // begin each row with the degree (from 1) and the pitch as written; scl
 // writes, once all degrees are done, the Scala file of each degree's last
 // row, or nothing, with a message, where a degree has no ratio.
-int listscale(const listingoptions &options, const scale &s, const givenanswers &given, std::istream &input,
-              clockread clock = ticksnow);
+int listscale(const listingoptions &options, const fractions::scale &s, const std::string &origin,
+              const givenanswers &given, std::istream &input, clockread clock = ticksnow);

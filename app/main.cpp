@@ -1,9 +1,7 @@
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "answers.h"
@@ -11,10 +9,6 @@
 #include "commandline.h"
 #include "listing.h"
 #include "memory.h"
-#include "scale.h"
-#include "text/quoting.h"
-
-using namespace fractions::detail;
 
 namespace {
 
@@ -31,29 +25,16 @@ int printfinished(const commandline &c) {
     return c.status;
 }
 
-// The file --scale names, read whole (no more of it than a scale may hold)
-// and taken as a scale; one line on standard error where it is none.
-bool scalefile(const std::string &file, std::optional<scale> &s) {
-    std::FILE *in = std::fopen(file.c_str(), "rb");
-    if (!in) {
-        writemessage(scalemessage(file, 0, std::string("cannot be opened: ") + std::strerror(errno)));
+// The file --scale names, taken as a scale; one line on standard error
+// where it is none.
+bool scalefile(commandline &c) {
+    try {
+        c.givenscale = fractions::scale::readfile(*c.scalefile);
+    } catch (const std::invalid_argument &e) {
+        writemessage(e.what());
         return false;
     }
-    std::string text(longestscalefile + 1, '\0');
-    text.resize(std::fread(&text[0], 1, text.size(), in));
-    const int error = std::ferror(in) ? errno : 0;
-    std::fclose(in);
-    if (error != 0) {
-        writemessage(scalemessage(file, 0, std::string("cannot be read: ") + std::strerror(error)));
-        return false;
-    }
-    scaleread r = readscale(text);
-    if (!r.accepted) {
-        writemessage(scalemessage(file, r.line, r.reason));
-        return false;
-    }
-    s = std::move(r.result);
-    s->origin = quotedtext(file);
+    c.scaleorigin = fractions::quoted(*c.scalefile);
     return true;
 }
 
@@ -66,9 +47,9 @@ int nokeyboard() {
 int runprogram(int argc, char **argv) {
     commandline c = parsecommandline(argc, argv);
     if (c.finished) return printfinished(c);
-    if (c.scalefile && !scalefile(*c.scalefile, c.givenscale)) return rejectstatus;
+    if (c.scalefile && !scalefile(c)) return rejectstatus;
     // A scale is listed wherever the output goes: the table holds one number's rows.
-    if (c.givenscale) return listscale(c.listing, *c.givenscale, c.answers, std::cin);
+    if (c.givenscale) return listscale(c.listing, *c.givenscale, c.scaleorigin, c.answers, std::cin);
     // Without a terminal to draw on, the rows are printed instead.
     if (c.listing.list || !isterminalstream(standardstream::output))
         return listing(c.listing, c.answers, std::cin);

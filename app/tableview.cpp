@@ -3,10 +3,6 @@
 #include <string>
 
 #include "app.h"
-#include "library/rows.h"
-#include "search/numbersets.h"
-
-using namespace fractions::detail;
 
 namespace {
 
@@ -71,11 +67,10 @@ void blankscreen(consolestate &c) {
     for (int row = 0; row < screenheight; ++row) blankcolumns(c, row, screenwidth);
 }
 
-// The status line, with the number as the dialogue wrote it down.
+// The status line, as the library writes it for every face.
 void writestatusline(tablerun &run, int row) {
     const fractions::search &s = *run.table.search;
-    const std::string text = "Original number: " + run.table.targettext + ", " + s.set().label() +
-                             ", " + measurelabel(kindof(s.errormeasure())) + " error";
+    const std::string text = fractions::statusline(s.number(), s.set(), s.errormeasure());
     writetext(run.console, row, 0, text.data(), text.size());
 }
 

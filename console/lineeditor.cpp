@@ -4,8 +4,6 @@
 
 #include "text/quoting.h"
 
-using namespace fractions::detail;
-
 namespace lineeditor {
 namespace {
 
@@ -17,7 +15,7 @@ bool isblank(char byte) { return byte == ' ' || byte == '\t'; }
 // else its last byte.
 std::size_t lastlength(const std::string &line) {
     for (std::size_t length = 2; length <= 4 && length <= line.size(); ++length)
-        if (readutf8(line.data() + line.size() - length, length).length == length) return length;
+        if (fractions::detail::readutf8(line.data() + line.size() - length, length).length == length) return length;
     return line.empty() ? 0 : 1;
 }
 
@@ -57,7 +55,7 @@ std::string shown(const std::string &line, std::size_t width) {
     };
     std::vector<cell> cells;
     for (std::size_t at = 0; at < line.size();) {
-        const utf8character c = readutf8(line.data() + at, line.size() - at);
+        const fractions::detail::utf8character c = fractions::detail::readutf8(line.data() + at, line.size() - at);
         const auto byte = static_cast<unsigned char>(line[at]);
         if (byte < 0x20 || byte == 0x7F) {
             cells.push_back({{'^', static_cast<char>(byte ^ 0x40)}, 2});

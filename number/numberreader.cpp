@@ -15,7 +15,6 @@ namespace {
 
 // Longer texts are rejected before they are parsed; a whole decimal of
 // any length is still read.
-constexpr std::size_t longestexpression = 4096;
 // Significant digits that decide the rounding of any decimal (see below).
 constexpr std::size_t decidingdigits = 800;
 // A decimal of at least 10^310 overflows; one below 10^-325 rounds to 0.

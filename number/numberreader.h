@@ -41,6 +41,9 @@
 
 namespace fractions::detail {
 
+// The longest text read as an expression.
+constexpr std::size_t longestexpression = 4096;
+
 struct numberread {
     bool accepted = false;
     double value = 0.0;

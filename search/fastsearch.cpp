@@ -10,6 +10,7 @@
 #include "log2.h"
 #include "measure.h"
 #include "numbersets.h"
+#include "resultrows.h"
 #include "smoothratios.h"
 #include "text/wideinteger.h"
 
@@ -131,6 +132,28 @@ std::uint64_t room(fraction a, fraction b) {
     return k;
 }
 
+// The largest k from 1 to most for which `holds` holds of a + k b, given
+// that it holds for k = 1 and for every k up to some point: galloped, then
+// bisected.
+template <typename Holds>
+std::uint64_t longestrun(fraction a, fraction b, std::uint64_t most, Holds holds) {
+    std::uint64_t same = 1, other = 0;
+    while (same < most) {
+        const std::uint64_t k = std::min(most, 2 * same);
+        if (!holds(plus(a, k, b))) {
+            other = k;
+            break;
+        }
+        same = k;
+    }
+    if (other == 0) return same;
+    while (other - same > 1) {
+        const std::uint64_t k = same + (other - same) / 2;
+        (holds(plus(a, k, b)) ? same : other) = k;
+    }
+    return same;
+}
+
 // Descends from the adjacent pair low < high, which encloses every fraction
 // inside, to the inside fraction of smallest numerator and denominator. A run
 // of moves to one side is galloped and bisected, so that the whole descent
@@ -150,20 +173,9 @@ bool simplestinside(const recordtest &r, fraction &low, fraction &high, fraction
         fraction &moving = side == place::below ? low : high;
         const fraction fixed = side == place::below ? high : low;
         const std::uint64_t most = room(moving, fixed);
-        std::uint64_t same = 1, other = 0;
-        while (same < most) {
-            const std::uint64_t k = std::min(most, 2 * same);
-            if (classify(r, plus(moving, k, fixed)) != side) {
-                other = k;
-                break;
-            }
-            same = k;
-        }
-        if (other == 0) return false;
-        while (other - same > 1) {
-            const std::uint64_t k = same + (other - same) / 2;
-            (classify(r, plus(moving, k, fixed)) == side ? same : other) = k;
-        }
+        const std::uint64_t same =
+            longestrun(moving, fixed, most, [&](fraction f) { return classify(r, f) == side; });
+        if (same == most) return false;
         moving = plus(moving, same, fixed);
     }
 }
@@ -222,6 +234,96 @@ void jumptoend(searchstate &s) {
         s.number2 = INFINITY;
     }
 }
+
+// The last row of a listing with bounds, in the set of all integers, found
+// without the rows before it.
+//
+// Denominators only grow along the walk, so the rows with a denominator up
+// to N are those of the walk up to its first step to a denominator above N,
+// its prefix; each row has a smaller error than every one before it, so the
+// last of them is the first fraction visited with the least error E of the
+// prefix. E is the least error of all fractions with parts up to 2^53 and a
+// denominator up to N: the one that has it, f, lies in the interval of the
+// fractions with an error at most E(f) (errors grow with the distance from
+// |target| on either side), whose earliest fraction, of smallest numerator
+// and denominator, the walk visits (see the top of this file), within the
+// prefix. The fraction of least error lies next to |target|, so E is the
+// smaller error of the two neighbours of |target| among those fractions,
+// found by a descent with exact compares. The row is then the earliest
+// fraction of the interval of errors at most E, the one a descent for a
+// lasterror just above E finds: the walk visits it, within the prefix, and
+// records it, as no fraction before it has an error that small; 0/1, which
+// no descent tests, is the earliest of every interval that holds it (the
+// walk visits it at step 2 for |target| up to 1, and never above 1).
+//
+// A within bound ends the rows at the first row whose walk error is at most
+// some W (resultrows.h): where W >= E that is the earliest fraction of the
+// wider interval of errors at most W, within the prefix too, and otherwise
+// no row of the prefix is within the bound. Either way the last row is the
+// earliest fraction of the interval of errors at most the larger of E and
+// W. Without a bound on the denominator it is the earliest of W's interval,
+// where that holds a fraction with parts up to 2^53 (otherwise the walk goes
+// on to the end of the set). The linear walk's first row, 0/0, is never the
+// last: its error is within no bound, and a row of denominator 1 follows it
+// (1/1 above 1, 0/1 up to 1, the first with a finite error). The row is recorded at step n + d + 1:
+// the walk has taken n + d steps before it measures n/d.
+
+// The neighbours of |target| among the fractions with parts up to 2^53 and
+// a denominator up to `most`: low below |target|, high not below it (1/0
+// where none is). They stay adjacent, so that once their mediant no longer
+// fits, no fraction that fits lies between them.
+void neighboursupto(const dyadic &t, std::uint64_t most, fraction &low, fraction &high) {
+    const auto room = [most](fraction a, fraction b) {
+        std::uint64_t k = UINT64_MAX;
+        if (b.p != 0) k = std::min(k, (setlimitinteger - a.p) / b.p);
+        if (b.q != 0) k = std::min(k, (most - a.q) / b.q);
+        return k;
+    };
+    low = {0, 1};
+    high = {1, 0};
+    while (room(low, high) > 0) {
+        if (comparetarget(t, plus(low, 1, high)) < 0) {
+            const auto below = [&t](fraction f) { return comparetarget(t, f) < 0; };
+            low = plus(low, longestrun(low, high, room(low, high), below), high);
+        } else {
+            const auto notbelow = [&t](fraction f) { return comparetarget(t, f) >= 0; };
+            high = plus(high, longestrun(high, low, room(high, low), notbelow), low);
+        }
+    }
+}
+
+// A part with the sign the walk gives it, and the walk's error of a fraction.
+double signedpart(const errormeasure &m, std::uint64_t magnitude) {
+    const auto part = static_cast<double>(magnitude);
+    return m.target < 0 ? -part : part;
+}
+
+double errorof(const errormeasure &m, fraction f) {
+    return fractionerror(m, signedpart(m, f.p), static_cast<double>(f.q));
+}
+
+}  // namespace
+
+std::optional<resultrow> lastrowwithin(const errormeasure &m, std::optional<std::uint64_t> most,
+                                       std::optional<double> within) {
+    if (!std::isfinite(m.target) || m.target == 0.0 || (!most && !within)) return std::nullopt;
+    const dyadic t = todyadic(m.target);
+    double bound = within ? walkerrorwithin(m, *within) : -INFINITY;
+    if (most) {
+        fraction low{}, high{};
+        neighboursupto(t, *most, low, high);
+        const double least = high.q == 0 ? errorof(m, low) : std::min(errorof(m, low), errorof(m, high));
+        bound = std::max(bound, least);
+    }
+    // The walk's 0/1 has a numerator of +0, whatever the target's sign.
+    if (std::fabs(m.target) <= 1.0 && fractionerror(m, 0.0, 1.0) <= bound) return makerow(m, 0.0, 1.0, 2);
+    const recordtest r{{m, std::nextafter(bound, INFINITY), m.target < 0}, t};
+    fraction low{0, 1}, high{1, 0}, found{};
+    if (!simplestinside(r, low, high, found)) return std::nullopt;
+    return makerow(m, signedpart(m, found.p), static_cast<double>(found.q), found.p + found.q + 1);
+}
+
+namespace {
 
 // A smooth set ends within twice its members' count of steps (about a
 // million in the menu's sets, 46 million in the 31-limit), so there the

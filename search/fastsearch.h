@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <optional>
+
 #include "searchstate.h"
 
 namespace fractions::detail {
@@ -13,5 +16,16 @@ namespace fractions::detail {
 // the walk, and for targets 0, infinite or not a number. The state afterwards is
 // exactly the one the plain walk has after the same number of steps.
 void skipsilentsteps(searchstate &s);
+
+// The last row of a listing of the set of all integers, for the target and
+// measure of m, that ends before the first row whose denominator is above
+// `most`, or after the first one whose error is at most `within` in size, or
+// at whichever of the two comes first: found without the rows before it, at
+// the cost of a few steps per partial quotient. Nothing for a target 0,
+// infinite or not a number, without either bound, or where no row with
+// finite parts ends the listing (its walk would go on to the end of the
+// set).
+std::optional<resultrow> lastrowwithin(const errormeasure &m, std::optional<std::uint64_t> most,
+                                       std::optional<double> within);
 
 }  // namespace fractions::detail

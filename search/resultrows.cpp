@@ -1,5 +1,6 @@
 #include "resultrows.h"
 
+#include <cfloat>
 #include <cstring>
 
 #include "measure.h"
@@ -9,18 +10,17 @@ namespace fractions::detail {
 
 namespace {
 
-constexpr char divisionsign = static_cast<char>(0xF6);
-constexpr char infinitysign = static_cast<char>(0xEC);
+char *putsign(char *at, std::string_view sign) {
+    std::memcpy(at, sign.data(), sign.size());
+    return at + sign.size();
+}
 
 // Appends the integer digits of |value|. Parts of a walk are whole numbers up
 // to 2^53 or, at the very end of the set of all integers, infinite: anything
 // beyond 2^53 is shown as the infinity sign rather than converted.
-char *putmagnitude(char *at, double value) {
+char *putmagnitude(char *at, double value, const fractionsigns &signs) {
     const double magnitude = std::fabs(value);
-    if (!(magnitude <= setlimit)) {
-        *at = infinitysign;
-        return at + 1;
-    }
+    if (!(magnitude <= setlimit)) return putsign(at, signs.infinity);
     return at + writeinteger(static_cast<std::uint64_t>(magnitude), at);
 }
 
@@ -39,7 +39,33 @@ resultrow rowof(const errormeasure &m, double number1, double number2, extended 
     return {number1, number2, static_cast<double>(q), rowerror(m, q, difference), step};
 }
 
+// The size of a row's error for the walk's error e of its fraction: e
+// itself where it is linear (both are the size of the rounded difference),
+// e whole log units in cents otherwise (rowerror rounds the difference to
+// whole units before it divides). Never falls as e grows.
+double rowerrorsize(const errormeasure &m, double e) {
+    if (!m.logarithmic) return e;
+    return static_cast<double>(static_cast<extended>(e) / logunitspercent);
+}
+
 }  // namespace
+
+double walkerrorwithin(const errormeasure &m, double within) {
+    // The non-negative doubles are ordered as their bit patterns are.
+    std::uint64_t low = 0, high = 0;
+    const double largest = DBL_MAX;
+    std::memcpy(&high, &largest, sizeof high);
+    ++high;  // the first pattern beyond the doubles, taken to fail
+    while (high - low > 1) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        double e = 0;
+        std::memcpy(&e, &middle, sizeof e);
+        (rowerrorsize(m, e) <= within ? low : high) = middle;
+    }
+    double e = 0;
+    std::memcpy(&e, &low, sizeof e);
+    return e;
+}
 
 resultrow makerow(const errormeasure &m, double number1, double number2, std::uint64_t step) {
     const extended q = extendedquotient(number1, number2);
@@ -52,12 +78,12 @@ void appendrow(searchstate &s, extended q, extended difference) {
     s.rows.push_back(rowof(s.measure, s.number1, s.number2, q, difference, s.steps));
 }
 
-std::size_t writefraction(double number1, double number2, char *out) {
+std::size_t writefraction(double number1, double number2, char *out, const fractionsigns &signs) {
     char *at = out;
     if (number1 < 0) *at++ = '-';
-    at = putmagnitude(at, number1);
-    *at++ = divisionsign;
-    at = putmagnitude(at, number2);
+    at = putmagnitude(at, number1, signs);
+    at = putsign(at, signs.division);
+    at = putmagnitude(at, number2, signs);
     return static_cast<std::size_t>(at - out);
 }
 

@@ -12,39 +12,50 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "app/scale.h"
-#include "interim.h"
 
 namespace {
 
-// One question's table: its search, the rows found so far and the bounds
-// that end them.
+// One question's table: its search, which ends at the bounds it is opened
+// with, and the rows found so far.
 struct table {
     std::optional<fractions::search> search;
-    webbounds bounds;
     std::vector<fractions::row> rows;
-    bool ended = false;  // no row will come: the search has ended or a bound was met
+    bool ended = false;  // no row will come: the search has ended, by itself or at a bound
     std::string text;    // the last text handed to the page (a message where the question was bad)
 };
+
+// The bounds' texts as the command line reads its options' values, "" for
+// one not given; a bad one throws std::invalid_argument with the command
+// line's message. As the listing takes them, without --rows and without a
+// bound, a page of rows.
+constexpr std::uint64_t listingrows = 25;
+
+fractions::options readbounds(const char *rows, const char *maxdenominator, const char *within, bool listing) {
+    fractions::options o;
+    const struct {
+        const char *name, *text;
+    } given[] = {{"rows", rows}, {"max-denominator", maxdenominator}, {"within", within}};
+    for (const auto &g : given) {
+        if (*g.text == '\0') continue;
+        try {
+            o.read(g.name, g.text);
+        } catch (const fractions::optionerror &e) {
+            throw std::invalid_argument("--" + e.option() + ": " + e.rule());
+        }
+    }
+    if (listing && *rows == '\0' && !o.maxdenominator && !o.within) o.rows = listingrows;
+    return o;
+}
 
 // Rows are found between two readings of the clock: a row takes well under
 // a microsecond, a reading about as long.
 constexpr int rowsperreading = 16;
 
 void findone(table &t) {
-    const std::optional<fractions::row> r = t.search->next();
-    if (!r) {
-        t.ended = true;
-        return;
-    }
-    if (beyondbounds(t.bounds, *r)) {
-        t.ended = true;
-        return;
-    }
-    t.rows.push_back(*r);
-    t.ended = lastwithinbounds(t.bounds, *r, t.rows.size()) || t.search->ended();
+    if (const std::optional<fractions::row> r = t.search->next()) t.rows.push_back(*r);
+    t.ended = t.search->ended();
 }
 
 // A part as the listing writes it: the integer, or the sign of an infinite one.
@@ -64,8 +75,7 @@ EMSCRIPTEN_KEEPALIVE table *opentable(const char *number, const char *set, const
                                       const char *maxdenominator, const char *within) {
     auto *t = new table;
     try {
-        t->bounds = readbounds(rows, maxdenominator, within);
-        t->search.emplace(number, set, measure);
+        t->search.emplace(number, set, measure, readbounds(rows, maxdenominator, within, false));
     } catch (const std::invalid_argument &e) {
         t->search.reset();
         t->text = e.what();
@@ -93,7 +103,7 @@ EMSCRIPTEN_KEEPALIVE int findrows(table *t, int upto, double milliseconds) {
 EMSCRIPTEN_KEEPALIVE int tableended(table *t) { return t->ended; }
 
 // How far the walk has come: the denominator it has reached.
-EMSCRIPTEN_KEEPALIVE double tablereached(table *t) { return reacheddenominator(*t->search); }
+EMSCRIPTEN_KEEPALIVE double tablereached(table *t) { return t->search->reacheddenominator(); }
 
 // Rows from `first` (from 0) up to `end`, one a line, each as its texts
 // (fraction, number, error) and numbers (numerator, denominator, step),
@@ -135,14 +145,46 @@ namespace {
 // A scale's listing: the scale, its set, measure and bounds, and the tables
 // of the degrees listed so far, in order.
 struct scalejob {
-    scale listed;
+    std::optional<fractions::scale> listed;
+    std::string origin;  // what the scale was made from: the file's name quoted, or --edo N
     std::optional<fractions::numberset> set;
     fractions::measure measure = fractions::measure::linear;
     std::string measuretext;
-    webbounds bounds;
+    fractions::options bounds;
     std::vector<std::unique_ptr<table>> degrees;
     std::string text;  // the last text handed out, or the message where the scale or its question was bad
 };
+
+// The degrees' lines in csv or json, as the listing writes them.
+std::string degreelines(const scalejob &job, fractions::lineformat f) {
+    std::string text = fractions::scaleheader(f);
+    for (std::size_t d = 1; d <= job.degrees.size(); ++d) {
+        const std::string prefix = fractions::degreeprefix(f, d, job.listed->degree(d));
+        std::string line(prefix.size() + fractions::longestline, '\0');
+        for (const fractions::row &r : job.degrees[d - 1]->rows)
+            text.append(line.data(), fractions::writeline(r, f, line.data(), prefix));
+    }
+    return text;
+}
+
+// The Scala file of each degree's last row, or why a degree has none.
+std::string degreesfile(const scalejob &job) {
+    std::vector<fractions::ratio> ratios;
+    for (std::size_t d = 1; d <= job.degrees.size(); ++d) {
+        const std::vector<fractions::row> &rows = job.degrees[d - 1]->rows;
+        const std::optional<fractions::ratio> ratio = rows.empty() ? std::nullopt : fractions::ratioof(rows.back());
+        if (!ratio)
+            return fractions::noratio(d, job.degrees.size(), job.listed->degree(d), rows.empty() ? nullptr : &rows.back());
+        ratios.push_back(*ratio);
+    }
+    return fractions::scalefile(fractions::scalecomments(job.origin, *job.set, job.measure, job.bounds),
+                                job.listed->description(), ratios);
+}
+
+std::string scaletexts(const scalejob &job, std::string_view format) {
+    if (format == "scl") return degreesfile(job);
+    return degreelines(job, format == "csv" ? fractions::lineformat::csv : fractions::lineformat::json);
+}
 
 }  // namespace
 
@@ -156,7 +198,7 @@ EMSCRIPTEN_KEEPALIVE scalejob *openscale(const char *text, const char *name, con
                                          const char *within) {
     auto *job = new scalejob;
     try {
-        job->bounds = listingbounds(readbounds(rows, maxdenominator, within));
+        job->bounds = readbounds(rows, maxdenominator, within, true);
         job->set = fractions::numberset::read(set);
         job->measure = fractions::readmeasure(measure);
         job->measuretext = measure;
@@ -164,19 +206,19 @@ EMSCRIPTEN_KEEPALIVE scalejob *openscale(const char *text, const char *name, con
         job->text = e.what();
         return job;
     }
-    if (*edo != '\0') {
-        std::optional<scale> s = equaldivision(edo);
-        if (!s) job->text = edomessage(edo);
-        else job->listed = std::move(*s);
-        return job;
+    try {
+        if (*edo != '\0') {
+            job->listed = fractions::scale::edo(edo);
+            job->origin = std::string("--edo ") + edo;
+        } else {
+            job->listed = fractions::scale::read(text, name);
+            job->origin = fractions::quoted(name);
+        }
+    } catch (const fractions::optionerror &e) {
+        job->text = "--" + e.option() + ": " + e.rule();
+    } catch (const std::invalid_argument &e) {
+        job->text = e.what();
     }
-    scaleread r = readscale(text);
-    if (!r.accepted) {
-        job->text = scalemessage(name, r.line, r.reason);
-        return job;
-    }
-    job->listed = std::move(r.result);
-    job->listed.origin = quoted(name);
     return job;
 }
 
@@ -184,21 +226,18 @@ EMSCRIPTEN_KEEPALIVE void closescale(scalejob *job) { delete job; }
 
 EMSCRIPTEN_KEEPALIVE const char *scalemessage(scalejob *job) { return job->text.c_str(); }
 
-EMSCRIPTEN_KEEPALIVE int scaledegrees(scalejob *job) { return static_cast<int>(degreesof(job->listed)); }
+EMSCRIPTEN_KEEPALIVE int scaledegrees(scalejob *job) { return static_cast<int>(job->listed->degrees()); }
 
 // The table of a degree (from 1) with the scale's bounds; the page's worker
 // fills it, then hands it back with keepdegree.
 EMSCRIPTEN_KEEPALIVE table *opendegree(scalejob *job, int degree) {
     auto *t = new table;
-    scalepitch pitch;
-    std::string reason;
-    if (!pitchof(job->listed, static_cast<std::uint64_t>(degree), pitch, reason)) {
-        t->text = "degree " + std::to_string(degree) + " of " + std::to_string(degreesof(job->listed)) + " (" +
-                  pitch.text + "): " + reason;
-        return t;
+    try {
+        t->search.emplace(job->listed->degree(static_cast<std::uint64_t>(degree)).number, *job->set, job->measure,
+                          job->bounds);
+    } catch (const std::invalid_argument &e) {
+        t->text = e.what();
     }
-    t->bounds = job->bounds;
-    t->search.emplace(pitch.value, *job->set, job->measure);
     return t;
 }
 
@@ -206,10 +245,9 @@ EMSCRIPTEN_KEEPALIVE void keepdegree(scalejob *job, table *t) { job->degrees.emp
 
 // A degree's pitch as written and the number it was rounded to, on one line.
 EMSCRIPTEN_KEEPALIVE const char *degreepitch(scalejob *job, int degree) {
-    scalepitch pitch;
-    std::string reason;
-    pitchof(job->listed, static_cast<std::uint64_t>(degree), pitch, reason);
-    job->text = pitch.text + '\t' + fractions::texts({{0, false}, {0, false}, pitch.value, 0, 0}).number + '\n';
+    const fractions::pitch pitch = job->listed->degree(static_cast<std::uint64_t>(degree));
+    char number[fractions::fieldwidth];
+    job->text = pitch.text + '\t' + std::string(number, fractions::writedecimal(pitch.number, number)) + '\n';
     return job->text.c_str();
 }
 
@@ -217,9 +255,7 @@ EMSCRIPTEN_KEEPALIVE const char *degreepitch(scalejob *job, int degree) {
 // json or scl); for scl, where a degree has no ratio, the message instead
 // (a file begins with "!").
 EMSCRIPTEN_KEEPALIVE const char *scalelisting(scalejob *job, const char *format) {
-    std::vector<const std::vector<fractions::row> *> rows;
-    for (const std::unique_ptr<table> &t : job->degrees) rows.push_back(&t->rows);
-    job->text = scaletexts(job->listed, rows, *job->set, job->measure, job->bounds, format);
+    job->text = scaletexts(*job, format);
     return job->text.c_str();
 }
 

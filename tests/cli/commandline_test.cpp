@@ -21,6 +21,14 @@ std::string describe(const std::vector<const char *> &arguments) {
 }
 
 const std::optional<double> none;
+
+// What a code answers, as the dialogue takes it.
+std::optional<fractions::numberset> setof(std::optional<double> code) {
+    return code ? fractions::setofcode(*code) : std::nullopt;
+}
+std::optional<fractions::measure> measureof(std::optional<double> code) {
+    return code ? fractions::measureofcode(*code) : std::nullopt;
+}
 const std::string usage =
     "usage: fractions [--list] [--rows N|all] [--format F] [--max-denominator N]\n"
     "                 [--within E] [NUMBER [SET [MEASURE]]]\n";
@@ -57,8 +65,8 @@ TEST(CommandLine, EachArgumentAnswersItsQuestionByTheDialoguesRules) {
         const commandline parsed = parse(c.arguments);
         ASSERT_FALSE(parsed.finished) << parsed.err;
         EXPECT_EQ(parsed.answers.target, c.target);
-        EXPECT_EQ(parsed.answers.numtype, c.numtype);
-        EXPECT_EQ(parsed.answers.errortype, c.errortype);
+        EXPECT_EQ(parsed.answers.set, setof(c.numtype));
+        EXPECT_EQ(parsed.answers.measure, measureof(c.errortype));
     }
 }
 
@@ -93,7 +101,9 @@ TEST(CommandLine, RejectsAnArgumentWithOneLineNamingItAndWhatIsAllowed) {
         {{"1.5", sixtyone.c_str()}, set + '"' + std::string(60, 'x') + "...\""},  // 60 characters, then cut
         {{"1.5", "7"}, set + "\"7\""},
         {{"1.5", "0"}, set + "\"0\""},
-        {{"1.5", "2.5"}, set + "\"2.5\""},
+        {{"1.5", "2.4"}, set + "\"2.4\""},   // a number, and no two primes
+        {{"1.5", "3.3"}, set + "\"3.3\""},
+        {{"1.5", "2.30"}, set + "\"2.30\""},
         {{"1.5", "2x"}, set + "\"2x\""},
         {{"1.5", "1e999"}, set + "\"1e999\""},
         {{"1.5", "x", "0"}, set + "\"x\""},
@@ -114,23 +124,27 @@ TEST(CommandLine, RejectsAnArgumentWithOneLineNamingItAndWhatIsAllowed) {
 }
 
 // A set may also be named as only an argument can name it, a limit or a
-// subgroup, kept as written; a named set that is wrong says why.
+// subgroup, and the measure by its name; a named set that is wrong says why.
 TEST(CommandLine, TakesNamedSets) {
     const struct {
         std::vector<const char *> arguments;
-        std::optional<double> numtype;
-        std::string namedset;
+        const char *set;  // the same set by its code or another name
+        std::optional<double> errortype;
     } cases[] = {
-        {{"1.5", "2.3.7", "1"}, none, "2.3.7"},
-        {{"1.5", " 17-limit"}, none, " 17-limit"},
-        {{"1.5", "2.0"}, 2, ""},
+        {{"1.5", "2.3.7", "1"}, "7.3.2", 1},
+        {{"1.5", " 17-limit"}, "17-smooth", none},
+        {{"1.5", "2.0"}, "2", none},
+        {{"1.5", "3.5"}, "5.3", none},  // two primes, though a number
+        {{"1.5", "2.3", "linear"}, "2", 0},
+        {{"1.5", "7-smooth", "cents"}, "4", 1},
+        {{"1.5", "7-limit", "logarithmic"}, "4", 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(describe(c.arguments));
         const commandline parsed = parse(c.arguments);
         ASSERT_FALSE(parsed.finished) << parsed.err;
-        EXPECT_EQ(parsed.answers.numtype, c.numtype);
-        EXPECT_EQ(parsed.answers.namedset, c.namedset);
+        EXPECT_EQ(parsed.answers.set, fractions::numberset::read(c.set));
+        EXPECT_EQ(parsed.answers.measure, measureof(c.errortype));
     }
     const commandline bad = parse({"1.5", "2.3.37", "1"});
     EXPECT_TRUE(bad.finished);
@@ -140,39 +154,41 @@ TEST(CommandLine, TakesNamedSets) {
 }
 
 TEST(CommandLine, TakesTheListingOptions) {
+    const std::optional<std::uint64_t> all;
     const struct {
         std::vector<const char *> arguments;
-        bool list, allrows;
-        std::uint64_t rows;
+        bool list;
+        std::optional<std::uint64_t> rows;  // the listing's
         listformat format;
     } cases[] = {
-        {{}, false, false, 25, listformat::text},
-        {{"--list"}, true, false, 25, listformat::text},
-        {{"--rows", "10"}, false, false, 10, listformat::text},
-        {{"--rows=007"}, false, false, 7, listformat::text},
-        {{"--rows", "18446744073709551615"}, false, false, 18446744073709551615u, listformat::text},
+        {{}, false, 25, listformat::text},
+        {{"--list"}, true, 25, listformat::text},
+        {{"--rows", "10"}, false, 10, listformat::text},
+        {{"--rows=007"}, false, 7, listformat::text},
+        {{"--rows", "18446744073709551615"}, false, 18446744073709551615u, listformat::text},
         // Whole numbers in the number reader's forms; from 2^64 up, the largest count.
-        {{"--rows", "1e3"}, false, false, 1000, listformat::text},
-        {{"--rows", "2^10"}, false, false, 1024, listformat::text},
-        {{"--rows", "+5"}, false, false, 5, listformat::text},
-        {{"--rows", "18446744073709551616"}, false, false, 18446744073709551615u, listformat::text},
-        {{"--rows", "all"}, false, true, 25, listformat::text},
-        {{"--rows", "all", "--rows", "3"}, false, false, 3, listformat::text},  // the later one counts
-        {{"--format", "csv"}, false, false, 25, listformat::csv},
-        {{"--format=json", "--list"}, true, false, 25, listformat::json},
-        {{"--format", "text"}, false, false, 25, listformat::text},
-        {{"3.14159", "--rows", "3", "1", "--format", "csv", "0"}, false, false, 3, listformat::csv},
+        {{"--rows", "1e3"}, false, 1000, listformat::text},
+        {{"--rows", "2^10"}, false, 1024, listformat::text},
+        {{"--rows", "+5"}, false, 5, listformat::text},
+        {{"--rows", "18446744073709551616"}, false, 18446744073709551615u, listformat::text},
+        {{"--rows", "all"}, false, all, listformat::text},
+        {{"--rows", "all", "--rows", "3"}, false, 3, listformat::text},  // the later one counts
+        {{"--rows", "3", "--rows", "all"}, false, all, listformat::text},
+        {{"--format", "csv"}, false, 25, listformat::csv},
+        {{"--format=json", "--list"}, true, 25, listformat::json},
+        {{"--format", "text"}, false, 25, listformat::text},
+        {{"3.14159", "--rows", "3", "1", "--format", "csv", "0"}, false, 3, listformat::csv},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(describe(c.arguments));
         const commandline parsed = parse(c.arguments);
         ASSERT_FALSE(parsed.finished) << parsed.err;
         EXPECT_EQ(parsed.listing.list, c.list);
-        EXPECT_EQ(parsed.listing.allrows, c.allrows);
-        EXPECT_EQ(parsed.listing.rows, c.rows);
+        EXPECT_EQ(listingbounds(parsed.listing).rows, c.rows);
         EXPECT_EQ(parsed.listing.format, c.format);
     }
-    EXPECT_EQ(parse({"3.14159", "--rows", "3", "1", "--format", "csv", "0"}).answers.errortype, 0);
+    EXPECT_EQ(parse({"3.14159", "--rows", "3", "1", "--format", "csv", "0"}).answers.measure,
+              fractions::measure::linear);
 }
 
 TEST(CommandLine, TakesTheBoundsOfTheListing) {
@@ -201,8 +217,8 @@ TEST(CommandLine, TakesTheBoundsOfTheListing) {
         SCOPED_TRACE(describe(c.arguments));
         const commandline parsed = parse(c.arguments);
         ASSERT_FALSE(parsed.finished) << parsed.err;
-        EXPECT_EQ(parsed.listing.maxdenominator, c.maxdenominator);
-        EXPECT_EQ(parsed.listing.within, c.within);
+        EXPECT_EQ(parsed.listing.given.maxdenominator, c.maxdenominator);
+        EXPECT_EQ(parsed.listing.given.within, c.within);
     }
 }
 
@@ -297,10 +313,10 @@ TEST(CommandLine, TakesAScaleInPlaceOfTheNumber) {
         const commandline parsed = parse(c.arguments);
         ASSERT_FALSE(parsed.finished) << parsed.err;
         EXPECT_EQ(parsed.scalefile, c.scalefile);
-        EXPECT_EQ(parsed.givenscale ? degreesof(*parsed.givenscale) : 0, c.steps);
+        EXPECT_EQ(parsed.givenscale ? parsed.givenscale->degrees() : 0, c.steps);
         EXPECT_EQ(parsed.answers.target, none);
-        EXPECT_EQ(parsed.answers.numtype, c.numtype);
-        EXPECT_EQ(parsed.answers.errortype, c.errortype);
+        EXPECT_EQ(parsed.answers.set, setof(c.numtype));
+        EXPECT_EQ(parsed.answers.measure, measureof(c.errortype));
         EXPECT_EQ(parsed.listing.format, c.format);
     }
 }

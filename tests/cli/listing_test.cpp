@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/listing.h"
-#include "app/scale.h"
 #include "library/rows.h"
 #include "search/measure.h"
 #include "search/resultrows.h"
@@ -43,14 +42,15 @@ int list(const givenanswers &given, const listingoptions &options, const std::st
 
 listingoptions rows(std::uint64_t count, listformat format = listformat::text) {
     listingoptions options;
-    options.rows = count;
+    options.given.rows = count;
+    options.rowsgiven = true;
     options.format = format;
     return options;
 }
 
 listingoptions allrows() {
     listingoptions options;
-    options.allrows = true;
+    options.rowsgiven = true;
     return options;
 }
 
@@ -115,7 +115,7 @@ TEST(Listing, TheTextListingIsTheRowsTheTableShows) {
         SCOPED_TRACE(testing::Message() << c.target << " in set " << c.numtype << ", measure " << c.errortype);
         const std::string expected = tablerows(c.target, c.numtype, c.errortype, c.rows);
         startlisting();
-        EXPECT_EQ(list({c.target, c.numtype, c.errortype}, c.rows == all ? allrows() : rows(c.rows)), 0);
+        EXPECT_EQ(list(given(c.target, c.numtype, c.errortype), c.rows == all ? allrows() : rows(c.rows)), 0);
         EXPECT_EQ(streams.output, expected);
         EXPECT_EQ(streams.error, "");
         EXPECT_TRUE(streams.listing);
@@ -142,7 +142,7 @@ TEST(Listing, SvgIsThePlotOfTheRowsListedWrittenAtTheEnd) {
         fractions::writeplot(expected, found.data(), found.size(), search.number(), search.set(),
                              search.errormeasure());
         startlisting();
-        EXPECT_EQ(list({c.target, c.numtype, c.errortype}, c.options), 0);
+        EXPECT_EQ(list(given(c.target, c.numtype, c.errortype), c.options), 0);
         EXPECT_EQ(streams.output, expected);
         EXPECT_EQ(streams.error, "");
     }
@@ -169,14 +169,11 @@ TEST(Listing, CsvAndJsonGiveThePartsExactlyAndTheTextsAsShown) {
         const extendedmode mode;
         const fractions::row row =
             rowof(makerow(measureof(3.14159, measurekind::linear), c.number1, c.number2, 42));
-        std::string csv, json;
-        appendlistingrow(csv, listformat::csv, row);
-        appendlistingrow(json, listformat::json, row);
-        EXPECT_EQ(csv, c.csv);
-        EXPECT_EQ(json, std::string(c.json) + "\n");
+        EXPECT_EQ(fractions::line(row, fractions::lineformat::csv), c.csv);
+        EXPECT_EQ(fractions::line(row, fractions::lineformat::json), std::string(c.json) + "\n");
     }
-    EXPECT_EQ(listingheader(listformat::csv), "numerator,denominator,number,error,step\r\n");
-    EXPECT_EQ(listingheader(listformat::json), "");
+    EXPECT_EQ(fractions::header(fractions::lineformat::csv), "numerator,denominator,number,error,step\r\n");
+    EXPECT_EQ(fractions::header(fractions::lineformat::json), "");
 }
 
 // The last row each bound lets through, and the number of rows. Without
@@ -213,12 +210,11 @@ TEST(Listing, BoundsEndTheRowsWhereTheyAreReached) {
                                         << ", last row " << c.last);
         startlisting();
         listingoptions options;
-        options.allrows = c.rows == std::uint64_t{0};
-        options.rows = c.rows.value_or(pagerows);
         options.rowsgiven = c.rows.has_value();
-        options.maxdenominator = c.maxdenominator;
-        options.within = c.within;
-        EXPECT_EQ(list({c.target, c.numtype, c.errortype}, options), 0);
+        if (c.rows != std::uint64_t{0}) options.given.rows = c.rows;
+        options.given.maxdenominator = c.maxdenominator;
+        options.given.within = c.within;
+        EXPECT_EQ(list(given(c.target, c.numtype, c.errortype), options), 0);
         const std::vector<std::string> printed = lines(streams.output);
         ASSERT_EQ(printed.size(), c.printed + 1);
         EXPECT_EQ(printed.back().substr(0, printed.back().find(' ')), c.last);
@@ -249,8 +245,8 @@ TEST(Listing, ReadsTheAnswersNotGivenAsTheDialogueDoes) {
         {{}, "1.5 2 0", false, 0, ""},
         {{}, "1.5\n\n2.0\n-0\n", false, 0, ""},
         {{}, "1.5 2 0x", false, 0, ""},  // the rest stays unread
-        {{1.5, {}, {}}, "2 0", false, 0, ""},
-        {{1.5, 2, {}}, " 0 ", false, 0, ""},
+        {given(1.5), "2 0", false, 0, ""},
+        {given(1.5, 2), " 0 ", false, 0, ""},
         {{}, "1.5 2 0", true, 0, menuandquestions},
         {{}, "", false, 1, "fractions: number must be a decimal number, but the input ended\n"},
         {{}, "abc 2 0", false, 1, "fractions: number must be a decimal number, not \"abc\"\n"},
@@ -261,8 +257,8 @@ TEST(Listing, ReadsTheAnswersNotGivenAsTheDialogueDoes) {
         {{}, "1.5", false, 1, set + "but the input ended\n"},
         {{}, "1.5 2x 0", false, 1, measure + "not \"x\"\n"},  // the set is 2, then x is no measure
         {{}, "1.5 2", false, 1, measure + "but the input ended\n"},
-        {{1.5, 2, {}}, "1e999", false, 1, measure + "not \"1e999\"\n"},
-        {{1.5, 2, {}}, "7", true, 1, "Choose error type: linear (0) or logarithmic (1)\n" + measure + "not \"7\"\n"},
+        {given(1.5, 2), "1e999", false, 1, measure + "not \"1e999\"\n"},
+        {given(1.5, 2), "7", true, 1, "Choose error type: linear (0) or logarithmic (1)\n" + measure + "not \"7\"\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input);
@@ -306,8 +302,8 @@ TEST(Listing, RefusesTheLogarithmicErrorFromZero) {
         givenanswers given;
         const char *input;
     } cases[] = {
-        {{0.0, 1, 1}, ""},
-        {{-0.0, 6, 1}, ""},
+        {given(0.0, 1, 1), ""},
+        {given(-0.0, 6, 1), ""},
         {{}, "1e-999 2 1"},  // a decimal below the smallest double is 0, as typed
     };
     for (const auto &c : cases) {
@@ -319,7 +315,7 @@ TEST(Listing, RefusesTheLogarithmicErrorFromZero) {
                   "fractions: the logarithmic error from 0 is undefined: no fraction is a finite number of cents from 0\n");
     }
     startlisting();
-    EXPECT_EQ(list({0.0, 1, 0}, allrows()), 0);
+    EXPECT_EQ(list(given(0.0, 1, 0), allrows()), 0);
     EXPECT_EQ(lines(streams.output).size(), 3u);  // the header, 0÷0 and 0÷1
 }
 
@@ -411,7 +407,7 @@ TEST(Listing, ShowsProgressAfterHalfASecondOnlyWithStandardErrorATerminalInTheFo
         streams.terminal[1] = c.outputterminal;
         streams.terminal[2] = c.errorterminal;
         streams.foregroundchecks = c.foregroundchecks;
-        EXPECT_EQ(list({1e-9, 1, 0}, rows(c.rows)), 0);
+        EXPECT_EQ(list(given(1e-9, 1, 0), rows(c.rows)), 0);
         EXPECT_EQ(progressdrawn(streams.error), c.drawn);
         if (c.drawn.empty()) {
             EXPECT_EQ(streams.error, "");
@@ -434,7 +430,7 @@ TEST(Listing, WritesWholeRowsEveryFiftyMillisecondsOrThirtyTwoKilobytes) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.step);
         startlisting(c.step);
-        EXPECT_EQ(list({1e-9, 1, 0}, rows(2000)), 0);
+        EXPECT_EQ(list(given(1e-9, 1, 0), rows(2000)), 0);
         if (!c.bysize) {
             EXPECT_EQ(streams.outputwrites.size(), 40u);
         }
@@ -472,7 +468,7 @@ TEST(Listing, EndsEarlyWithTheWholeRowsFoundAndNoMessage) {
         streams.terminal[2] = true;
         streams.pollsbeforeinterrupt = c.pollsbeforeinterrupt;
         streams.readerroom = c.readerroom;
-        EXPECT_EQ(list({1e-9, 1, 0}, allrows()), 0);
+        EXPECT_EQ(list(given(1e-9, 1, 0), allrows()), 0);
         EXPECT_EQ(streams.output, c.readerroom == 0 ? "" : expected);
         EXPECT_EQ(progressdrawn(streams.error), c.drawn);
         EXPECT_EQ(streams.ending, c.ending);
@@ -482,7 +478,7 @@ TEST(Listing, EndsEarlyWithTheWholeRowsFoundAndNoMessage) {
 TEST(Listing, ReportsRowsThatCannotBeWritten) {
     startlisting(millisecond);
     streams.writefailure = "No space left on device";
-    EXPECT_EQ(list({3.14159, 1, 0}, rows(25)), 1);
+    EXPECT_EQ(list(given(3.14159, 1, 0), rows(25)), 1);
     EXPECT_EQ(streams.output, "");
     EXPECT_EQ(streams.error, "fractions: the rows could not be written: No space left on device\n");
 }
@@ -502,34 +498,29 @@ TEST(Listing, ReportsAScalesRowsOrFileThatCannotBeWritten) {
         startlisting();
         streams.writefailure = "File too large";
         std::istringstream in;
-        EXPECT_EQ(listscale(rows(1, c.format), *equaldivision("12"), {{}, 4, 1}, in, steppingclock), 1);
+        EXPECT_EQ(listscale(rows(1, c.format), fractions::scale::edo("12"), "--edo 12", given({}, 4, 1), in, steppingclock), 1);
         EXPECT_EQ(streams.error, std::string("fractions: ") + c.what + " could not be written: File too large\n");
     }
 }
 
 // ---- Scales
 
-int listthescale(const scale &s, const givenanswers &given, const listingoptions &options,
-                 const std::string &input = "") {
+int listthescale(const fractions::scale &s, const givenanswers &given, const listingoptions &options,
+                 const std::string &input = "", const std::string &origin = "") {
     std::istringstream in(input);
-    return listscale(options, s, given, in, steppingclock);
+    return listscale(options, s, origin, given, in, steppingclock);
 }
 
-scale scaleof(const std::string &text) {
-    const scaleread r = readscale(text);
-    EXPECT_TRUE(r.accepted) << r.reason;
-    return r.result;
-}
+fractions::scale scaleof(const std::string &text) { return fractions::scale::read(text); }
 
 listingoptions bounded(listformat format, std::uint64_t rows, std::optional<std::uint64_t> maxdenominator,
                        std::optional<double> within) {
     listingoptions options;
     options.format = format;
-    options.allrows = rows == 0;
-    options.rows = rows;
+    if (rows != 0) options.given.rows = rows;
     options.rowsgiven = true;
-    options.maxdenominator = maxdenominator;
-    options.within = within;
+    options.given.maxdenominator = maxdenominator;
+    options.given.within = within;
     return options;
 }
 
@@ -537,7 +528,7 @@ listingoptions bounded(listformat format, std::uint64_t rows, std::optional<std:
 // all: the text listing under one header, a line naming the degree before
 // them; csv and json with the degree and the pitch first.
 TEST(Listing, AScaleListsEachDegreeAsAListingOfItsPitch) {
-    const scale s = scaleof("two\n 2\n 76.049 C sharp\n 5/4\n");
+    const fractions::scale s = scaleof("two\n 2\n 76.049 C sharp\n 5/4\n");
     const char *const degreelines[] = {"degree 1 of 2: 76.049, number 1.044906726970206",
                                        "degree 2 of 2: 5/4, number 1.25"};
     const std::optional<std::uint64_t> nodenominator;
@@ -560,9 +551,9 @@ TEST(Listing, AScaleListsEachDegreeAsAListingOfItsPitch) {
             const listingoptions options = bounded(format, c.rows, c.maxdenominator, c.within);
             std::string expected;
             for (std::size_t degree = 1; degree <= 2; ++degree) {
-                const scalepitch &p = s.pitches[degree - 1];
+                const fractions::pitch p = s.degree(degree);
                 startlisting();
-                ASSERT_EQ(list({p.value, c.numtype, c.errortype}, options), 0);
+                ASSERT_EQ(list(given(p.number, c.numtype, c.errortype), options), 0);
                 std::vector<std::string> alone = lines(streams.output);
                 if (format == listformat::json) alone.insert(alone.begin(), "");
                 if (degree == 1 && format == listformat::text) expected += alone[0] + "\n";
@@ -577,22 +568,21 @@ TEST(Listing, AScaleListsEachDegreeAsAListingOfItsPitch) {
                 }
             }
             startlisting();
-            EXPECT_EQ(listthescale(s, {{}, c.numtype, c.errortype}, options), 0);
+            EXPECT_EQ(listthescale(s, given({}, c.numtype, c.errortype), options), 0);
             EXPECT_EQ(streams.output, expected);
             EXPECT_EQ(streams.error, "");
             EXPECT_EQ(streams.ending, platform::listingend::finished);
         }
     startlisting();
-    EXPECT_EQ(listthescale(*equaldivision("3"), {{}, 1, 1}, bounded(listformat::json, 1, nodenominator, noerror)), 0);
+    EXPECT_EQ(listthescale(fractions::scale::edo("3"), given({}, 1, 1), bounded(listformat::json, 1, nodenominator, noerror)), 0);
     EXPECT_EQ(lines(streams.output)[0],
               R"({"degree":1,"pitch":"1\\3","numerator":1,"denominator":1,"number":"1","error":"-400","step":3})");
 }
 
 TEST(Listing, AScalesFileHoldsTheLastRowOfEachDegree) {
-    scale s = scaleof("! three.scl\nthree\n 3\n 76.049\n 5/4\n 2/1\n");
-    s.origin = "\"three.scl\"";
+    const fractions::scale s = scaleof("! three.scl\nthree\n 3\n 76.049\n 5/4\n 2/1\n");
     startlisting();
-    EXPECT_EQ(listthescale(s, {{}, 4, 1}, bounded(listformat::scl, 0, {}, 1.0)), 0);
+    EXPECT_EQ(listthescale(s, given({}, 4, 1), bounded(listformat::scl, 0, {}, 1.0), "", "\"three.scl\""), 0);
     EXPECT_EQ(streams.output,
               "! Made by fractions from \"three.scl\"\n"
               "! each degree's last row: 7-smooth, logarithmic error, --rows all --within 1\n"
@@ -616,22 +606,22 @@ TEST(Listing, AScalesFileIsNotWrittenWhereADegreeHasNoRatio) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.err);
         startlisting();
-        EXPECT_EQ(listthescale(scaleof(c.scale), {{}, 1, 0}, bounded(listformat::scl, c.rows, {}, {})), 1);
+        EXPECT_EQ(listthescale(scaleof(c.scale), given({}, 1, 0), bounded(listformat::scl, c.rows, {}, {})), 1);
         EXPECT_EQ(streams.output, "");
         EXPECT_EQ(streams.error, "fractions: " + c.err + "\n");
     }
 }
 
 TEST(Listing, AScaleTakesTheSetAndTheMeasureAsTheDialogueDoes) {
-    const scale s = scaleof("one\n 1\n 3/2\n");
+    const fractions::scale s = scaleof("one\n 1\n 3/2\n");
     startlisting();
-    ASSERT_EQ(listthescale(s, {{}, 4, 1}, rows(3)), 0);
+    ASSERT_EQ(listthescale(s, given({}, 4, 1), rows(3)), 0);
     const std::string listed = streams.output;
     const std::string questions = menuandquestions.substr(menuandquestions.find('\n') + 1);
     const answerscase cases[] = {
         {{}, "4 1", false, 0, ""},
         {{}, "4 1", true, 0, questions},  // no number is asked for
-        {{{}, 4, {}}, " 1 ", false, 0, ""},
+        {given({}, 4), " 1 ", false, 0, ""},
         {{}, "7 1", false, 1, "fractions: set must be 1 to 6, not \"7\"\n"},
         {{}, "4", false, 1, "fractions: measure must be 0 (linear) or 1 (logarithmic), but the input ended\n"},
     };
@@ -648,7 +638,7 @@ TEST(Listing, AScaleTakesTheSetAndTheMeasureAsTheDialogueDoes) {
 // The degrees one after another are one listing: one progress line, which
 // names the degree, and an end as early as a listing's.
 TEST(Listing, AScaleEndsEarlyAndShowsItsProgressAsAListingDoes) {
-    const scale s = scaleof("slow\n 2\n 1/1000000000\n 1/999999999\n");
+    const fractions::scale s = scaleof("slow\n 2\n 1/1000000000\n 1/999999999\n");
     const struct {
         const char *what;
         listformat format;
@@ -672,7 +662,7 @@ TEST(Listing, AScaleEndsEarlyAndShowsItsProgressAsAListingDoes) {
         streams.terminal[2] = true;
         streams.pollsbeforeinterrupt = c.pollsbeforeinterrupt;
         streams.readerroom = c.readerroom;
-        EXPECT_EQ(listthescale(s, {{}, 1, 0}, bounded(c.format, 600, {}, {})), 0);
+        EXPECT_EQ(listthescale(s, given({}, 1, 0), bounded(c.format, 600, {}, {})), 0);
         EXPECT_EQ(lines(streams.output).size(), c.lines);
         EXPECT_TRUE(streams.output.empty() || streams.output.back() == '\n');
         EXPECT_EQ(streams.ending, c.ending);

@@ -60,7 +60,13 @@ struct room {
     ~room() { cap = SIZE_MAX; }
 };
 
-givenanswers namedset(double target, const char *set) { return {target, {}, 1.0, set}; }
+givenanswers namedset(double target, const char *set) {
+    givenanswers given;
+    given.target = target;
+    given.set = fractions::numberset::read(set);
+    given.measure = fractions::measure::logarithmic;
+    return given;
+}
 
 // The 17-limit's table cannot be made: nothing is listed. The 19-limit's
 // table is made first, and kept, but its ratios cannot be: the rows found
@@ -92,7 +98,7 @@ TEST(Memory, AListingSaysWhichSetsTablesDoNotFitAndWhatTheyNeed) {
         int status = 0;
         {
             const room left(megabyte);
-            status = c.scale ? listscale(options, *equaldivision("2"), namedset(0, c.set), input)
+            status = c.scale ? listscale(options, fractions::scale::edo("2"), "--edo 2", namedset(0, c.set), input)
                              : listing(options, namedset(23.140692632779267, c.set), input);
         }
         EXPECT_EQ(status, 1);
@@ -130,7 +136,8 @@ TEST(Memory, TheTableSaysWhichSetsTablesDoNotFit) {
 
 TEST(Memory, AnyOtherFailureSaysOnlyThatMemoryRanShort) {
     EXPECT_EQ(memorymessage(std::bad_alloc()), "not enough memory");
-    EXPECT_EQ(memorymessage(setshortage(numberset::allintegers)), "not enough memory");
+    EXPECT_EQ(memorymessage(fractions::memoryerror("not enough memory for the set 5-smooth: 1 MB needed")),
+              "not enough memory for the set 5-smooth: 1 MB needed");
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "search/fastsearch.h"
 #include "search/fractionsearch.h"
 #include "search/measure.h"
 #include "search/numbersets.h"
@@ -513,6 +515,60 @@ TEST(FastSearch, EndOfTheSetOfAllIntegers) {
             EXPECT_EQ(s.rows.size(), plain.rows.size());
         }
     }
+}
+
+// The listing's last row with a bound on the denominator, the error or both,
+// as the plain walk finds it (rows until the first above the bound, or to
+// the first within the error), against the jump that makes none of the rows
+// before it. Each case is walked to its end within the budget.
+TEST(FastSearch, TheLastRowWithinBoundsIsThePlainWalks) {
+    std::mt19937_64 random(28);
+    std::vector<double> targets = {3.141592653589793, -2.718281828459045, 0.999999999, 1e-9, 0.5, 1.0,
+                                   -1.0,              1.0 / 3,            7.0,         1.4142135623730951, 5e-324};
+    for (int i = 0; i < 60; ++i) {
+        const double magnitude = std::ldexp(1.0, static_cast<int>(random() % 24) - 12);
+        targets.push_back((random() % 2 ? -1 : 1) * magnitude * (1 + unitdraw(random)));
+    }
+    const std::uint64_t budget = walkbudget();
+    const std::optional<std::uint64_t> none;
+    std::size_t compared = 0;
+    for (const double target : targets)
+        for (const double errortype : {0, 1})
+            for (const std::uint64_t most : {1, 2, 3, 10, 97, 1000, 0}) {
+                const std::optional<std::uint64_t> bound = most ? std::optional<std::uint64_t>(most) : none;
+                const double units = errortype ? 0.5 : 1e-5;  // cents or a difference
+                for (const std::optional<double> within : {std::optional<double>(), std::optional<double>(units)}) {
+                    if (!bound && !within) continue;
+                    SCOPED_TRACE(testing::Message() << target << " measure " << errortype << " denominator "
+                                                    << most << (within ? " within" : ""));
+                    searchstate plain = freshsearch(target, 1, errortype);
+                    std::optional<resultrow> last;
+                    bool ended = false;
+                    while (!ended && !plain.flag && plain.steps < budget) {
+                        walkstep(plain);
+                        for (const resultrow &r : plain.rows) {
+                            if (bound && r.number2 > static_cast<double>(*bound)) {
+                                ended = true;
+                                break;
+                            }
+                            last = r;
+                            if (within && std::fabs(r.error) <= *within) ended = true;
+                            if (ended) break;
+                        }
+                        plain.rows.clear();
+                    }
+                    // The walk's next denominator above the bound ends it too.
+                    ended = ended || plain.flag || (bound && plain.number2 > static_cast<double>(*bound));
+                    if (!ended) continue;
+                    const std::optional<resultrow> jumped =
+                        lastrowwithin(freshsearch(target, 1, errortype).measure, bound, within);
+                    ASSERT_TRUE(jumped && last);
+                    EXPECT_TRUE(samerow(*jumped, *last));
+                    ++compared;
+                }
+            }
+    // Most cases end within the budget: the bounds are small.
+    EXPECT_GT(compared, 500u);
 }
 
 }  // namespace

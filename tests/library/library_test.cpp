@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "refusal.h"
+
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -179,18 +182,13 @@ TEST(Library, ReadsTheArgumentsAsTheCommandLineDoes) {
         {"1e999", "1", "0", "number \"1e999\": column 1: beyond the largest double"},
         {"sqrt(-2)", "1", "0", "number \"sqrt(-2)\": column 1: the root of a negative number"},
         {"1.5", "7", "0", "set must be 1 to 6, not \"7\""},
-        {"1.5", "2.5", "0", "set must be 1 to 6, not \"2.5\""},
+        {"1.5", "2.4", "0", "set must be 1 to 6, not \"2.4\""},
+        {"1.5", "1", "log", "measure must be 0 (linear) or 1 (logarithmic), not \"log\""},
         {"1.5", "2", "2", "measure must be 0 (linear) or 1 (logarithmic), not \"2\""},
         {"1.5 2", "2", "0", "number \"1.5 2\": column 5: missing operator"},
     };
-    for (const auto &r : rejected) {
-        try {
-            fractions::search bad(r.number, r.set, r.measure);
-            ADD_FAILURE() << r.message;
-        } catch (const std::invalid_argument &e) {
-            EXPECT_STREQ(e.what(), r.message);
-        }
-    }
+    for (const auto &r : rejected)
+        EXPECT_EQ(refusal([&] { fractions::search bad(r.number, r.set, r.measure); }), r.message);
     EXPECT_THROW(fractions::numberset::fromcode(0), std::invalid_argument);
 }
 
@@ -231,20 +229,114 @@ TEST(Library, ReadsLimitsAndSubgroups) {
         {"-limit", "set must be 1 to 6, not \"-limit\""},
         {"2.3.x", "set must be 1 to 6, not \"2.3.x\""},
     };
-    for (const auto &r : rejected) {
-        try {
-            fractions::numberset::read(r.text);
-            ADD_FAILURE() << r.message;
-        } catch (const std::invalid_argument &e) {
-            EXPECT_EQ(e.what(), r.message);
-        }
-    }
+    for (const auto &r : rejected) EXPECT_EQ(refusal([&] { fractions::numberset::read(r.text); }), r.message);
     fractions::search s("1.5", "2.3.7", "1");
     const std::vector<fractions::row> rows = s.take(10);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows.back().numerator.integer, 3);
     EXPECT_EQ(rows.back().denominator.integer, 2);
     EXPECT_TRUE(s.ended());
+}
+
+// The sets by their primes, and the names an argument may give them.
+TEST(Library, NamesTheSets) {
+    using fractions::numberset;
+    const struct {
+        numberset set;
+        const char *text, *label;
+    } named[] = {
+        {numberset::all(), "1", "all integers"},
+        {numberset::limit(7), "7-limit", "7-smooth"},
+        {numberset::limit(31), "31-smooth", "31-smooth"},
+        {numberset::subgroup({7, 3, 2}), "2.3.7", "2.3.7 subgroup"},
+        {numberset::subgroup({3, 5}), "3.5", "3.5 subgroup"},
+        {numberset::subgroup({2, 3}), "2.3", "3-smooth"},
+        {numberset::subgroup({2, 11}), " 11.2 ", "2.11 subgroup"},
+    };
+    for (const auto &n : named) {
+        SCOPED_TRACE(n.text);
+        EXPECT_EQ(n.set, numberset::read(n.text));
+        EXPECT_EQ(n.set.label(), n.label);
+    }
+    EXPECT_EQ(numberset::read("2.3"), numberset::fromcode(2));
+    const std::string limit = "set must be a prime limit from 3-limit to 31-limit, not ";
+    const std::string subgroup =
+        "set must be two or more distinct primes up to 31 joined by dots, such as 2.3.7, not ";
+    const struct {
+        std::function<numberset()> make;
+        std::string message;
+    } rejected[] = {
+        {[] { return numberset::limit(10); }, limit + "\"10-limit\": 10 is not a prime"},
+        {[] { return numberset::limit(2); }, limit + "\"2-limit\": a set has two primes or more"},
+        {[] { return numberset::limit(37); }, limit + "\"37-limit\": 37 is above 31"},
+        {[] { return numberset::limit(-5); }, limit + "\"-5-limit\": -5 is not a prime"},
+        {[] { return numberset::subgroup({2}); }, subgroup + "\"2\": a set has two primes or more"},
+        {[] { return numberset::subgroup({}); }, subgroup + "\"\": a set has two primes or more"},
+        {[] { return numberset::subgroup({3, 3}); }, subgroup + "\"3.3\": 3 is given twice"},
+        {[] { return numberset::subgroup({2, -3}); }, subgroup + "\"2.-3\": -3 is not a prime"},
+        {[] { return numberset::read("10-smooth"); },
+         "set must be a prime limit from 3-smooth to 31-smooth, not \"10-smooth\": 10 is not a prime"},
+        {[] { return numberset::read("3.3"); }, "set must be 1 to 6, not \"3.3\""},
+    };
+    for (const auto &r : rejected) EXPECT_EQ(refusal(r.make), r.message);
+    EXPECT_EQ(fractions::readmeasure(" cents"), fractions::measure::logarithmic);
+    EXPECT_EQ(fractions::readmeasure("logarithmic"), fractions::measure::logarithmic);
+    EXPECT_EQ(fractions::readmeasure("linear"), fractions::measure::linear);
+    EXPECT_STREQ(fractions::label(fractions::measure::logarithmic), "logarithmic");
+    EXPECT_STREQ(fractions::version, FRACTIONS_VERSION);
+}
+
+// The walk of a number that is no finite number would never end.
+TEST(Library, RefusesANumberThatIsNotFinite) {
+    const struct {
+        double number;
+        const char *message;
+    } cases[] = {
+        {NAN, "number must be a decimal number, not nan"},
+        {INFINITY, "number must be at most 1.7976931348623157e308 in size, not inf"},
+        {-INFINITY, "number must be at most 1.7976931348623157e308 in size, not -inf"},
+    };
+    for (const auto &c : cases) {
+        const fractions::numberset all = fractions::numberset::all();
+        EXPECT_EQ(refusal([&] { fractions::search s(c.number, all, fractions::measure::logarithmic); }), c.message);
+        EXPECT_EQ(refusal([&] { fractions::best(c.number, all, fractions::measure::linear, {}); }), c.message);
+    }
+}
+
+// The listing's lines, each written into the caller's buffer.
+TEST(Library, WritesTheListingsLines) {
+    const fractions::row rows[] = {
+        {{0, false}, {0, false}, NAN, NAN, 1},
+        {{-355, false}, {113, false}, -3.141592920353982, 2.920353982418253e-06, 17},
+        {{-1, true}, {1, true}, NAN, 0.0, 18014398509481987},
+    };
+    const struct {
+        fractions::lineformat format;
+        const char *lines[3];
+    } formats[] = {
+        {fractions::lineformat::text,
+         {"0÷0                                Error               Error\n",
+          "-355÷113                           -3.141592920353982  0.0000029203539824\n",
+          "-∞÷∞                               Error               0\n"}},
+        {fractions::lineformat::csv,
+         {"0,0,Error,Error,1\r\n", "-355,113,-3.141592920353982,0.0000029203539824,17\r\n",
+          "-inf,inf,Error,0,18014398509481987\r\n"}},
+        {fractions::lineformat::json,
+         {"{\"numerator\":0,\"denominator\":0,\"number\":\"Error\",\"error\":\"Error\",\"step\":1}\n",
+          "{\"numerator\":-355,\"denominator\":113,\"number\":\"-3.141592920353982\",\"error\":"
+          "\"0.0000029203539824\",\"step\":17}\n",
+          "{\"numerator\":null,\"denominator\":null,\"number\":\"Error\",\"error\":\"0\",\"step\":"
+          "18014398509481987}\n"}},
+    };
+    for (const auto &f : formats)
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            char line[fractions::longestline];
+            EXPECT_EQ(std::string(line, fractions::writeline(rows[i], f.format, line)), f.lines[i]);
+        }
+    EXPECT_EQ(fractions::header(fractions::lineformat::csv), "numerator,denominator,number,error,step\r\n");
+    char fraction[fractions::fractionbytes];
+    EXPECT_EQ(std::string(fraction, fractions::writefraction(rows[2], fraction, fractions::encoding::codepage437)),
+              "-\xEC\xF6\xEC");
 }
 
 // The attribute `name` of the element that begins at `at` in an SVG text.

@@ -112,7 +112,9 @@ TEST(Dialogue, TakesASetNamedBeforeIt) {
     startfresh();
     tablerun run;
     std::istringstream input("1");
-    ASSERT_TRUE(dialogue(run, input, {1.5, std::nullopt, std::nullopt, "17-limit"}));
+    givenanswers limit = given(1.5);
+    limit.set = fractions::numberset::read("17-limit");
+    ASSERT_TRUE(dialogue(run, input, limit));
     ASSERT_EQ(memory.snapshots.size(), 1u);
     EXPECT_EQ(shown(0), measurequestion);
     EXPECT_EQ(run.table.search->set(), fractions::numberset::read("17-limit"));
@@ -148,13 +150,13 @@ TEST(Dialogue, AsksOnlyTheQuestionsNotAnsweredBeforeIt) {
         bool passed;
         std::vector<const std::string *> screens;  // one for every transfer
     } cases[] = {
-        {{1.5, none, none}, "1 0", true, {&setquestion, &measurequestion}},
-        {{1.5, 1, none}, "0", true, {&measurequestion}},
-        {{none, none, 0}, "1.5 1", true, {&numberquestion, &setquestion}},
-        {{none, 1, none}, "1.5 0", true, {&numberquestion, &measurequestion}},
-        {{1.5, 1, 0}, "", true, {}},  // the table opens at once
-        {{1.5, none, none}, "7", false, {&setquestion, &wrongscreen}},
-        {{1.5, 2, none}, "x", false, {&measurequestion, &wrongscreen}},
+        {given(1.5), "1 0", true, {&setquestion, &measurequestion}},
+        {given(1.5, 1), "0", true, {&measurequestion}},
+        {given(none, std::nullopt, 0), "1.5 1", true, {&numberquestion, &setquestion}},
+        {given(none, 1), "1.5 0", true, {&numberquestion, &measurequestion}},
+        {given(1.5, 1, 0), "", true, {}},  // the table opens at once
+        {given(1.5), "7", false, {&setquestion, &wrongscreen}},
+        {given(1.5, 2), "x", false, {&measurequestion, &wrongscreen}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answers);
@@ -427,7 +429,6 @@ TEST(TableView, StatusLineNamesLimitsAndSubgroups) {
         startfresh();
         tablerun run;
         run.table.search.emplace(c.target, fractions::numberset::read(c.set), c.errortype);
-        run.table.targettext = fractions::numbertext(c.target);
         maketable(run);
         EXPECT_EQ(drawn(run), emptytablewith(c.status));
     }
@@ -577,7 +578,7 @@ TEST(FillPhase, TheBoundsGivenEndTheSearch) {
     const std::optional<std::uint64_t> none;
     const std::optional<double> noerror;
     const struct {
-        rowbounds bounds;
+        fractions::options bounds;
         std::size_t rows;
         const char *last;
     } cases[] = {

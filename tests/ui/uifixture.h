@@ -46,11 +46,20 @@ inline bool answer(tablerun &run, const std::string &answers) {
     return dialogue(run, input);
 }
 
+// Answers given before the dialogue, the set and the measure by their codes.
+inline givenanswers given(std::optional<double> target, std::optional<int> numtype = std::nullopt,
+                          std::optional<int> errortype = std::nullopt) {
+    givenanswers a;
+    a.target = target;
+    if (numtype) a.set = fractions::setofcode(*numtype);
+    if (errortype) a.measure = fractions::measureofcode(*errortype);
+    return a;
+}
+
 // The table's search opened for answers that pass, as the dialogue opens it.
 inline void opentable(tablerun &run, double target, int numtype, int errortype) {
     run.table.search.emplace(target, fractions::numberset::fromcode(numtype),
                              errortype == 1 ? fractions::measure::logarithmic : fractions::measure::linear);
-    run.table.targettext = fractions::numbertext(target);
 }
 
 // Runs the search on until it has recorded the given number of rows.
